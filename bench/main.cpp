@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::printf("orvobench\n");
+    return 0;
+}
