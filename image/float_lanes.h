@@ -59,6 +59,15 @@ struct SseLanes {
         __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128()));
     }
+    // (e0, o0, e1, o1, ...) as two vectors: the first and the second N outputs.
+    static void interleave(V e, V o, V& first, V& second) {
+        first = _mm_unpacklo_ps(e, o);
+        second = _mm_unpackhi_ps(e, o);
+    }
+    // Sums of adjacent pairs of the 2N floats (a, b): (a0 + a1, a2 + a3, ..., b_{N-2} + b_{N-1}).
+    static V pairSums(V a, V b) {
+        return _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
     // Rounds to nearest even (the current rounding mode) into 32-bit integers.
     using I = __m128i;
     static I toInt(V a) { return _mm_cvtps_epi32(a); }
@@ -94,6 +103,15 @@ struct AvxLanes {
         __m128i lo = _mm_unpacklo_epi16(w, _mm_setzero_si128());
         __m128i hi = _mm_unpackhi_epi16(w, _mm_setzero_si128());
         return _mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1));
+    }
+    static void interleave(V e, V o, V& first, V& second) {
+        V lo = _mm256_unpacklo_ps(e, o), hi = _mm256_unpackhi_ps(e, o);
+        first = _mm256_permute2f128_ps(lo, hi, 0x20);
+        second = _mm256_permute2f128_ps(lo, hi, 0x31);
+    }
+    static V pairSums(V a, V b) {
+        V lo = _mm256_permute2f128_ps(a, b, 0x20), hi = _mm256_permute2f128_ps(a, b, 0x31);
+        return _mm256_add_ps(_mm256_shuffle_ps(lo, hi, 0x88), _mm256_shuffle_ps(lo, hi, 0xDD));
     }
     using I = __m256i;
     static I toInt(V a) { return _mm256_cvtps_epi32(a); }
