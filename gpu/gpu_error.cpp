@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gpu/gpu_api.h"
+#include "runtime/error_log.h"
 
 namespace orvo {
 
@@ -92,6 +93,16 @@ void failGPU(int32_t api, uint8_t device, int32_t kind, int32_t code, const char
     initErrorInfo(record, api, device, kind, code, step, operation);
     logGPUError(record, nullptr);
     raiseGPUError(record);
+}
+
+void showGPUError(const GPUError& record) {
+    showErrorLog(formatGPUError(record).c_str(), nullptr, -1);
+    GPUApi* api = gpuApiAt(record.api);
+    if (record.kind == gekNativeError && api && api->isOutOfMemoryError(record.code)) {
+        showErrorLog("GPU failed to allocate the requested amount of memory.\n"
+                     "Try to reduce the amount of used GPU memory in Preferences > Performance.",
+                     nullptr, -1);
+    }
 }
 
 std::string* setGPULogTarget(std::string* target) {
