@@ -7,19 +7,20 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
 
-run_suite() {  # name, ctest filter arguments, cmake arguments...
-  local name=$1 filter=$2
-  shift 2
+run_suite() {  # name, build targets (empty: all), ctest filter arguments, cmake arguments...
+  local name=$1 targets=$2 filter=$3
+  shift 3
   echo "== $name build"
   cmake -S . -B "build/$name" -G Ninja "$@" >/dev/null
-  cmake --build "build/$name" -j "$jobs"
+  # shellcheck disable=SC2086
+  cmake --build "build/$name" -j "$jobs" ${targets:+--target $targets}
   echo "== $name tests"
   # shellcheck disable=SC2086
   ctest --test-dir "build/$name" --output-on-failure -j "$jobs" --timeout 600 $filter
 }
 
-run_suite plain "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite plain "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite asan "" -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=address
-TSAN_OPTIONS=halt_on_error=1 run_suite tsan "-R Threads|Spin|Barrier|Semaphore|Pool|Static" \
+  run_suite asan "" "" -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=address
+TSAN_OPTIONS=halt_on_error=1 run_suite tsan "test_runtime" "-R Threads|Spin|Barrier|Semaphore|Pool|Static" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=thread
