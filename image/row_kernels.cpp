@@ -18,6 +18,11 @@ namespace {
 bool aligned(const void* p, uintptr_t bytes) { return (reinterpret_cast<uintptr_t>(p) & (bytes - 1)) == 0; }
 __m128i loadu(const void* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void storeu(void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// Intrinsics are always-inline and have no address; these wrappers can be passed around.
+__m128i unpackLo8(__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }
+__m128i unpackHi8(__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }
+__m128i unpackLo16(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
+__m128i unpackHi16(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
 
 }  // namespace
 
@@ -25,15 +30,14 @@ void combine121U8(const uint8_t* a, const uint8_t* b, const uint8_t* c, uint8_t*
     int64_t i = 0;
     if (pathHasSse(simdPath())) {
         const __m128i z = _mm_setzero_si128();
-        auto unpack = [&](__m128i v, bool high) { return high ? _mm_unpackhi_epi8(v, z) : _mm_unpacklo_epi8(v, z); };
         for (; i + 16 <= n; i += 16) {
             __m128i va = loadu(a + i), vb = loadu(b + i), vc = loadu(c + i);
-            auto half = [&](bool high) {
-                __m128i s = _mm_add_epi16(unpack(va, high), unpack(vc, high));
-                s = _mm_add_epi16(s, _mm_slli_epi16(unpack(vb, high), 1));
+            auto half = [&](__m128i (*unpack)(__m128i, __m128i)) {
+                __m128i s = _mm_add_epi16(unpack(va, z), unpack(vc, z));
+                s = _mm_add_epi16(s, _mm_slli_epi16(unpack(vb, z), 1));
                 return _mm_srli_epi16(s, 2);
             };
-            storeu(dst + i, _mm_packus_epi16(half(false), half(true)));
+            storeu(dst + i, _mm_packus_epi16(half(unpackLo8), half(unpackHi8)));
         }
     }
     for (; i < n; ++i) dst[i] = static_cast<uint8_t>((a[i] + 2 * b[i] + c[i]) >> 2);
@@ -43,14 +47,13 @@ void combine121U16To8(const uint16_t* a, const uint16_t* b, const uint16_t* c, u
     int64_t i = 0;
     if (pathHasSse(simdPath())) {
         const __m128i z = _mm_setzero_si128();
-        auto unpack = [&](__m128i v, bool high) { return high ? _mm_unpackhi_epi16(v, z) : _mm_unpacklo_epi16(v, z); };
         for (; i + 8 <= n; i += 8) {
             __m128i va = loadu(a + i), vb = loadu(b + i), vc = loadu(c + i);
-            auto half = [&](bool high) {
-                __m128i s = _mm_add_epi32(unpack(va, high), unpack(vc, high));
-                return _mm_srli_epi32(_mm_add_epi32(s, _mm_slli_epi32(unpack(vb, high), 1)), 10);
+            auto half = [&](__m128i (*unpack)(__m128i, __m128i)) {
+                __m128i s = _mm_add_epi32(unpack(va, z), unpack(vc, z));
+                return _mm_srli_epi32(_mm_add_epi32(s, _mm_slli_epi32(unpack(vb, z), 1)), 10);
             };
-            __m128i w = _mm_packs_epi32(half(false), half(true));
+            __m128i w = _mm_packs_epi32(half(unpackLo16), half(unpackHi16));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(w, w));
         }
     }
@@ -121,14 +124,13 @@ void meanRow3U8(const uint8_t* src, uint8_t* dst, int64_t n) {
     int64_t i = 0;
     if (pathHasSse(simdPath())) {
         const __m128i z = _mm_setzero_si128(), k = _mm_set1_epi16(21845);
-        auto unpack = [&](__m128i v, bool high) { return high ? _mm_unpackhi_epi8(v, z) : _mm_unpacklo_epi8(v, z); };
         for (; i + 16 <= n; i += 16) {
             __m128i l = loadu(src + i - 1), m = loadu(src + i), r = loadu(src + i + 1);
-            auto half = [&](bool high) {
-                __m128i s = _mm_add_epi16(_mm_add_epi16(unpack(l, high), unpack(m, high)), unpack(r, high));
+            auto half = [&](__m128i (*unpack)(__m128i, __m128i)) {
+                __m128i s = _mm_add_epi16(_mm_add_epi16(unpack(l, z), unpack(m, z)), unpack(r, z));
                 return _mm_mulhi_epu16(s, k);
             };
-            storeu(dst + i, _mm_packus_epi16(half(false), half(true)));
+            storeu(dst + i, _mm_packus_epi16(half(unpackLo8), half(unpackHi8)));
         }
     }
     for (; i < n; ++i) dst[i] = static_cast<uint8_t>(((src[i - 1] + src[i] + src[i + 1]) * 21845) >> 16);
