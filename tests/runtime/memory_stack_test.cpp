@@ -88,14 +88,14 @@ TEST(MemoryStack, ImbalanceIsReportedAndIgnored) {
 }
 
 TEST(MemoryStack, DestructionWithOpenFramesReportsOnce) {
-    void* leftOpen[2];
+    void* leftOpen[3];
     testing::internal::CaptureStderr();
     {
         GrowingMemoryStack s;
         leftOpen[0] = pushSingleBlock(s, 1000, kTag);
         pushSingleBlock(s, 10, kTag);
         popBlock(s);  // cached above the top: freed by the destructor
-        pushSingleBlock(s, 10, kTag);
+        leftOpen[2] = pushSingleBlock(s, 10, kTag);
     }
     {
         GrowingMemoryStack s;
@@ -109,6 +109,7 @@ TEST(MemoryStack, DestructionWithOpenFramesReportsOnce) {
     // The blocks of open frames are left to their owner.
     freeTagged(leftOpen[0]);
     freeTagged(leftOpen[1]);
+    freeTagged(leftOpen[2]);
 }
 
 TEST(MemoryStack, FrameAndSlotLimitsAreFatal) {

@@ -111,7 +111,7 @@ size_t FakeGpuApi::liveDeviceBlocks() const {
 uint64_t FakeGpuApi::liveDeviceBytes() const {
     std::lock_guard<std::mutex> guard(mutex_);
     uint64_t total = 0;
-    for (const auto& [handle, bytes] : blocks_) total += bytes.size();
+    for (const auto& [handle, block] : blocks_) total += block.size;
     return total;
 }
 
@@ -133,8 +133,8 @@ int64_t FakeGpuApi::invalidAccesses() const {
 uint8_t* FakeGpuApi::hostAddress(GpuDeviceHandle handle, uint64_t offset, uint64_t bytes) const {
     std::lock_guard<std::mutex> guard(mutex_);
     auto it = blocks_.find(handle);
-    if (it == blocks_.end() || offset > it->second.size() || bytes > it->second.size() - offset) return nullptr;
-    return const_cast<uint8_t*>(it->second.data()) + offset;
+    if (it == blocks_.end() || offset > it->second.size || bytes > it->second.size - offset) return nullptr;
+    return it->second.data.get() + offset;
 }
 
 // --- helpers ---
@@ -504,7 +504,10 @@ GpuDeviceHandle FakeGpuApi::mallocGPU(uint64_t bytes) {
     {
         std::lock_guard<std::mutex> guard(mutex_);
         handle = nextHandle_++ << 32;  // far from any host address: misuse as a pointer faults
-        blocks_[handle].assign(bytes, 0xCD);
+        Block& block = blocks_[handle];
+        block.data.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+        ORVO_CHECK(block.data != nullptr, 0xFA4E0056u, bytes);
+        block.size = bytes;
         records_.back().address = handle;
     }
     UpdateMallocGPUStats(t.slotIndex, t.context, handle, static_cast<int64_t>(bytes));
@@ -527,7 +530,7 @@ void FakeGpuApi::freeGPU(GpuDeviceHandle handle) {
             ++loggedFailures_;
             return;
         }
-        records_.back().bytes = it->second.size();
+        records_.back().bytes = it->second.size;
         blocks_.erase(it);
     }
     UpdateMallocGPUStats(t.slotIndex, t.context, handle, -1);

@@ -4,6 +4,8 @@
 // be made to fail with a GPUError on demand. It behaves like a back end towards its users:
 // thread data per calling thread, allocation statistics, only-logged failures of releases.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <string>
@@ -175,7 +177,16 @@ private:
     std::vector<FakeGpuRecord> records_;
     std::map<FakeGpuCall, int64_t> counts_;
     std::vector<Failure> failures_;
-    std::map<uint64_t, std::vector<uint8_t>> blocks_;  // device memory, keyed by handle
+    // Device memory, keyed by handle. Zero-filled on demand (calloc), so that large fake
+    // devices cost no host memory until touched.
+    struct Block {
+        struct Free {
+            void operator()(uint8_t* p) const { std::free(p); }
+        };
+        std::unique_ptr<uint8_t, Free> data;
+        uint64_t size = 0;
+    };
+    std::map<uint64_t, Block> blocks_;
     std::map<uint64_t, uint64_t> pinned_;              // host address -> bytes
     std::map<GpuStream, uint8_t> streamDevice_;
     uint64_t nextHandle_ = 1;
