@@ -140,6 +140,11 @@ TEST(GpuThreadData, OperationsWithoutAContextAreFatal) {
     EXPECT_EXIT(api->mallocGPU(16), testing::ExitedWithCode(3), "Assertion failed");
     EXPECT_EXIT(api->acquireStream(), testing::ExitedWithCode(3), "Assertion failed");
     EXPECT_EXIT(api->acquireContext(nullptr), testing::ExitedWithCode(3), "Assertion failed");
+    api->createContext(0, 0);
+    api->releaseContext(nullptr);  // released: the thread has no thread data any more
+    EXPECT_EQ(api->currentThreadData(), nullptr);
+    EXPECT_EXIT(api->currentStream(), testing::ExitedWithCode(3), "Assertion failed");
+    api->releaseParkedContexts();
     ScopedGpuContext context(*api);
     EXPECT_EXIT(api->createContext(0, 0), testing::ExitedWithCode(3), "Assertion failed");  // already has one
     EXPECT_EXIT(api->deviceInfo(1), testing::ExitedWithCode(3), "Assertion failed");

@@ -163,7 +163,7 @@ private:
     uint8_t* checkedAddress(GpuDeviceHandle handle, uint64_t offset, uint64_t bytes, FakeGpuCall call);
     void copyRect(const uint8_t* src, uint64_t srcPitch, uint8_t* dst, uint64_t dstPitch, uint64_t width,
                   uint64_t height);
-    const FakeGpuDevice& spec(uint8_t index) const;
+    const FakeGpuDevice& fakeDevice(uint8_t index) const;
 
     struct Failure {
         FakeGpuCall call;
@@ -172,7 +172,7 @@ private:
     };
 
     const int kind_;
-    std::vector<FakeGpuDevice> specs_;
+    std::vector<FakeGpuDevice> fakeDevices_;
     mutable std::mutex mutex_;  // guards everything below
     std::vector<FakeGpuRecord> records_;
     std::map<FakeGpuCall, int64_t> counts_;
