@@ -16,7 +16,7 @@
 #include "runtime/array_reductions.h"
 #include "runtime/fatal_error.h"
 #include "runtime/float_array_ops.h"
-#include "runtime/growing_memory_stack.h"
+#include "runtime/memory_stack.h"
 
 namespace orvo {
 
@@ -47,7 +47,7 @@ private:
 class ScratchFrame {
 public:
     ScratchFrame(GrowingMemoryStack& stack, int64_t bytes)
-        : stack_(stack), block_(static_cast<uint8_t*>(pushSingleBlock(stack, static_cast<uint64_t>(bytes), kScratchTag))) {}
+        : stack_(stack), block_(static_cast<uint8_t*>(pushSingleBlock(stack, bytes, kScratchTag))) {}
     ~ScratchFrame() { popBlock(stack_); }
     ScratchFrame(const ScratchFrame&) = delete;
     ScratchFrame& operator=(const ScratchFrame&) = delete;

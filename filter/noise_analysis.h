@@ -13,7 +13,7 @@
 namespace orvo {
 
 struct NoiseParameters;
-class GrowingMemoryStack;
+struct GrowingMemoryStack;
 
 // Largest side of a plane that the directional stages accept (the line tables hold 512
 // steps per line and 1,024 lines).

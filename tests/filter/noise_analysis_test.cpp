@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "filter/noise_parameters.h"
-#include "runtime/growing_memory_stack.h"
+#include "runtime/memory_stack.h"
 
 namespace orvo {
 namespace {
