@@ -18,6 +18,11 @@ namespace {
 bool aligned(const void* p, uintptr_t bytes) { return (reinterpret_cast<uintptr_t>(p) & (bytes - 1)) == 0; }
 __m128i loadu(const void* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void storeu(void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// Intrinsics are always-inline and have no address; these wrappers can be passed around.
+__m128i unpackLo8(__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }
+__m128i unpackHi8(__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }
+__m128i unpackLo16(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
+__m128i unpackHi16(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
 
 }  // namespace
 
@@ -32,7 +37,7 @@ void combine121U8(const uint8_t* a, const uint8_t* b, const uint8_t* c, uint8_t*
                 s = _mm_add_epi16(s, _mm_slli_epi16(unpack(vb, z), 1));
                 return _mm_srli_epi16(s, 2);
             };
-            storeu(dst + i, _mm_packus_epi16(half(_mm_unpacklo_epi8), half(_mm_unpackhi_epi8)));
+            storeu(dst + i, _mm_packus_epi16(half(unpackLo8), half(unpackHi8)));
         }
     }
     for (; i < n; ++i) dst[i] = static_cast<uint8_t>((a[i] + 2 * b[i] + c[i]) >> 2);
@@ -48,7 +53,7 @@ void combine121U16To8(const uint16_t* a, const uint16_t* b, const uint16_t* c, u
                 __m128i s = _mm_add_epi32(unpack(va, z), unpack(vc, z));
                 return _mm_srli_epi32(_mm_add_epi32(s, _mm_slli_epi32(unpack(vb, z), 1)), 10);
             };
-            __m128i w = _mm_packs_epi32(half(_mm_unpacklo_epi16), half(_mm_unpackhi_epi16));
+            __m128i w = _mm_packs_epi32(half(unpackLo16), half(unpackHi16));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(w, w));
         }
     }
@@ -125,7 +130,7 @@ void meanRow3U8(const uint8_t* src, uint8_t* dst, int64_t n) {
                 __m128i s = _mm_add_epi16(_mm_add_epi16(unpack(l, z), unpack(m, z)), unpack(r, z));
                 return _mm_mulhi_epu16(s, k);
             };
-            storeu(dst + i, _mm_packus_epi16(half(_mm_unpacklo_epi8), half(_mm_unpackhi_epi8)));
+            storeu(dst + i, _mm_packus_epi16(half(unpackLo8), half(unpackHi8)));
         }
     }
     for (; i < n; ++i) dst[i] = static_cast<uint8_t>(((src[i - 1] + src[i] + src[i + 1]) * 21845) >> 16);

@@ -62,6 +62,8 @@ struct VecScalar {
     static bool cmpge(V a, V b) { return a >= b; }
     static V shiftInLeft(V, float s) { return s; }
     static V shiftInRight(V, float s) { return s; }
+    static V prefixSum(V v) { return v; }
+    static V broadcastLast(V v) { return v; }
     static float lane(V v, int) { return v; }
 };
 
