@@ -10,6 +10,8 @@
 #include "filter/box_mean_drivers.h"
 #include "filter/line_box_mean.h"
 #include "filter/plane_box_mean.h"
+#include "runtime/simd_path.h"
+#include "support/simd_test_support.h"
 
 namespace orvo {
 namespace {
@@ -79,6 +81,9 @@ void expectNear(const float* got, const std::vector<double>& want, double tol, c
 }
 
 TEST(BoxMeanDrivers, RowsAndColumnsMatchNaiveWindows) {
+  for (SimdPath path : test::testSimdPaths()) {
+    ScopedSimdPath forced(path);
+    SCOPED_TRACE(simdPathName(path));
     const int64_t sizes[][2] = {{1, 1}, {3, 3}, {4, 2}, {5, 7}, {12, 3}, {16, 9}, {17, 17}, {33, 5}, {64, 20}};
     for (const auto& sz : sizes) {
         for (int64_t r : {1, 2, 3, 8, 40}) {
@@ -93,6 +98,7 @@ TEST(BoxMeanDrivers, RowsAndColumnsMatchNaiveWindows) {
             }
         }
     }
+  }
 }
 
 TEST(BoxMeanDrivers, PartsEdgeCases) {
@@ -174,6 +180,9 @@ TEST(LineBoxMean, AxisTablesRadiusZeroAndConstantPlanes) {
 }
 
 TEST(PlaneBoxMean, SeparableMeanAndRmsMatchNaive) {
+  for (SimdPath path : test::testSimdPaths()) {
+    ScopedSimdPath forced(path);
+    SCOPED_TRACE(simdPathName(path));
     const int64_t sizes[][2] = {{1, 1}, {3, 5}, {4, 2}, {7, 3}, {8, 8}, {13, 9}, {29, 17}};
     for (const auto& sz : sizes) {
         for (int64_t r : {1, 2, 5}) {
@@ -197,6 +206,7 @@ TEST(PlaneBoxMean, SeparableMeanAndRmsMatchNaive) {
             }
         }
     }
+  }
 }
 
 TEST(PlaneBoxMean, RadiusOneInPlaceExchangesThePointers) {

@@ -11,6 +11,8 @@
 
 #include "filter/noise_parameters.h"
 #include "runtime/memory_stack.h"
+#include "runtime/simd_path.h"
+#include "support/simd_test_support.h"
 
 namespace orvo {
 namespace {
@@ -174,6 +176,25 @@ TEST(NoiseAnalysis, RepeatableAndPatternWordsUntouched) {
     EXPECT_EQ(0, std::memcmp(a->patternScores, fresh.patternScores,
                              sizeof(NoiseParameters) - offsetof(NoiseParameters, patternScores)));
     EXPECT_GT(a->pairWideDirectionalQ99[4][0][0], 0.0f);  // set 4 stage E ran
+}
+
+// The vector paths differ from each other only by rounding and the reciprocal square root
+// approximations: every statistic agrees closely on every path.
+TEST(NoiseAnalysis, EveryVectorPathAgrees) {
+    const auto plane = gaussianPlane(72, 64, 5.0f, 10u);
+    const std::vector<SimdPath> paths = test::testSimdPaths();
+    std::unique_ptr<NoiseParameters> reference;
+    for (SimdPath path : paths) {
+        ScopedSimdPath forced(path);
+        auto p = analyse(plane, 72, 64, 5, -1);
+        if (!reference) {
+            reference = std::move(p);
+            continue;
+        }
+        compareStatistics(*reference, *p, [&](int i, float a, float b) {
+            EXPECT_NEAR(b, a, 2e-2 * std::fabs(a)) << simdPathName(path) << " word " << i;
+        });
+    }
 }
 
 TEST(NoiseAnalysisDeath, SizePreconditionsAreFatal) {

@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "runtime/simd_path.h"
+#include "support/simd_test_support.h"
+
 namespace orvo {
 namespace {
 
@@ -45,6 +48,9 @@ std::vector<double> referenceUpsample(const float* src, int64_t w, int64_t h, bo
 }
 
 TEST(PyramidHelpers, UpsampleAndResidualMatchTheDefinitionOnBothPaths) {
+  for (SimdPath path : test::testSimdPaths()) {
+    ScopedSimdPath forced(path);
+    SCOPED_TRACE(simdPathName(path));
     const int64_t sizes[][2] = {{1, 1}, {3, 1}, {3, 2}, {4, 2}, {5, 3}, {9, 4}, {17, 6}, {12, 12}};
     for (const auto& sz : sizes) {
         for (int odd = 0; odd < 4; ++odd) {
@@ -63,6 +69,7 @@ TEST(PyramidHelpers, UpsampleAndResidualMatchTheDefinitionOnBothPaths) {
             }
         }
     }
+  }
 }
 
 TEST(PyramidHelpers, DirectPathRepeatsOddColumnAndRow) {
