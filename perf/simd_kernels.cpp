@@ -167,20 +167,9 @@ void runKernel(benchmark::State& state, const Kernel& k, std::optional<SimdPath>
     }
 }
 
-// The processor's instruction-set flags, for a run without the program's start-up.
-void raiseProcessorFlags() {
-    CpuDescription& cpu = cpuInfo();
-    if (cpu.sse41 || cpu.avx || cpu.avx2 || cpu.fma) return;
-    __builtin_cpu_init();
-    cpu.sse41 = __builtin_cpu_supports("sse4.1") ? 1 : 0;
-    cpu.avx = __builtin_cpu_supports("avx") ? 1 : 0;
-    cpu.avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
-    cpu.fma = __builtin_cpu_supports("fma") ? 1 : 0;
-}
-
 // Plain loop first, so its time is known when the paths report their ratio.
 int registerAll() {
-    raiseProcessorFlags();
+    detectCPU();
     static const std::vector<Kernel> all = kernels();
     SimdPath paths[5];
     const int count = availableSimdPaths(paths);
