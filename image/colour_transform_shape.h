@@ -24,8 +24,9 @@ struct LumaChromaInverse {
     }
 };
 
+// Not inlined, so that the aligned and unaligned instantiations never share loads.
 template <class Form, class L, bool A>
-int64_t threePlaneBody(const float* s0, const float* s1, const float* s2, float* d0, float* d1, float* d2,
+[[gnu::noinline]] int64_t threePlaneBody(const float* s0, const float* s1, const float* s2, float* d0, float* d1, float* d2,
                        int64_t i, int64_t n) {
     using V = typename L::V;
     for (; i + L::N <= n; i += L::N) {

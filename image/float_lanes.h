@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 // Float vector lanes for the image kernels: one small struct per instruction set with the
 // same member names, so that a kernel's loop is written once as a template over the lanes
 // and instantiated in the source file compiled for that instruction set.
@@ -51,7 +52,9 @@ struct SseLanes {
     static V rsqrt(V a) { return _mm_rsqrt_ps(a); }
     // N bytes / N unsigned 16-bit words widened to floats.
     static V fromBytes(const uint8_t* p) {
-        __m128i b = _mm_cvtsi32_si128(*reinterpret_cast<const int32_t*>(p));
+        int32_t four;
+        std::memcpy(&four, p, sizeof four);  // row pointers may sit at any byte offset
+        __m128i b = _mm_cvtsi32_si128(four);
         __m128i w = _mm_unpacklo_epi8(b, _mm_setzero_si128());
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128()));
     }

@@ -21,6 +21,9 @@ void affineWiden(const Src* src, float k1, float k0, const float* a, const float
 void bytesToFloat(const uint8_t* src, float* dst, int64_t n) {
     affineWiden<AffineForm::Plain>(src, 1.0f, 0.0f, nullptr, nullptr, dst, n);
 }
+void wordsToFloat(const uint16_t* src, float k, float* dst, int64_t n) {
+    affineWiden<AffineForm::Scale>(src, k, 0.0f, nullptr, nullptr, dst, n);
+}
 void addAffineBytes(const uint8_t* src, float k1, float k0, const float* a, float* dst, int64_t n) {
     affineWiden<AffineForm::AddA>(src, k1, k0, a, nullptr, dst, n);
 }

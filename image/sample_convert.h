@@ -8,6 +8,8 @@ namespace orvo {
 
 // dst[i] = src[i] as a float.
 void bytesToFloat(const uint8_t* src, float* dst, int64_t n);
+// dst[i] = k * src[i] (16-bit samples onto the 8-bit scale with k = 1/257).
+void wordsToFloat(const uint16_t* src, float k, float* dst, int64_t n);
 // dst[i] = k1 * src[i] + k0 + a[i].
 void addAffineBytes(const uint8_t* src, float k1, float k0, const float* a, float* dst, int64_t n);
 void addAffineWords(const uint16_t* src, float k1, float k0, const float* a, float* dst, int64_t n);

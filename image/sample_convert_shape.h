@@ -11,7 +11,7 @@
 namespace orvo {
 namespace {
 
-enum class AffineForm { Plain, AddA, MulAddAB };
+enum class AffineForm { Plain, Scale, AddA, MulAddAB };
 
 template <class Src> struct SourceLoad;
 template <> struct SourceLoad<uint8_t> {
@@ -33,6 +33,8 @@ int64_t affineWidenBody(const Src* src, float k1, float k0, const float* a, cons
         V y;
         if constexpr (F == AffineForm::Plain) {
             y = x;
+        } else if constexpr (F == AffineForm::Scale) {
+            y = L::mul(vk1, x);
         } else {
             V t = L::add(L::mul(vk1, x), vk0);
             if constexpr (F == AffineForm::AddA) y = L::add(t, L::template load<false>(a + i));
@@ -49,6 +51,7 @@ void affineWidenTail(const Src* src, float k1, float k0, const float* a, const f
     for (; i < n; ++i) {
         double x = src[i];
         if constexpr (F == AffineForm::Plain) dst[i] = static_cast<float>(x);
+        else if constexpr (F == AffineForm::Scale) dst[i] = static_cast<float>(double(k1) * x);
         else if constexpr (F == AffineForm::AddA) dst[i] = static_cast<float>(double(k1) * x + k0 + a[i]);
         else dst[i] = static_cast<float>((double(k1) * x + k0) * a[i] + b[i]);
     }

@@ -24,6 +24,10 @@ SimdPath simdPath() {
     return static_cast<SimdPath>(forced < detected ? forced : detected);
 }
 
+bool simdAvx2Ok(SimdPath p) { return p >= SimdPath::Avx && cpuInfo().avx2; }
+
+bool simdSse41Ok(SimdPath p) { return p >= SimdPath::SseUnaligned && cpuInfo().sse41; }
+
 ScopedSimdPath::ScopedSimdPath(SimdPath forced)
     : previous_(g_forced.exchange(static_cast<int>(forced))) {}
 

@@ -36,6 +36,12 @@ inline bool sseAlignedOk(SimdPath p, const void* a, const void* b = nullptr, con
     return !bad(a) && !bad(b) && !bad(c);
 }
 
+// Whether a primitive on path p may use its AVX2 form (an AVX path and the AVX2 flag), or
+// its SSE4.1 form (any vector path and the SSE4.1 flag). Integer kernels and the strip
+// filters need these on top of the float paths.
+bool simdAvx2Ok(SimdPath p);
+bool simdSse41Ok(SimdPath p);
+
 // Forces a path for the lifetime of the object (process-wide; meant for tests).
 class ScopedSimdPath {
 public:

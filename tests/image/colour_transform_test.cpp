@@ -91,6 +91,22 @@ TEST(ColourTransform, VarianceMatrices) {
     for (int k = 0; k < 9; ++k) EXPECT_EQ(m[k], k % 4 == 0 ? 1.0f : 0.0f);
 }
 
+TEST(ColourTransform, GrayPlaneOfEachMode) {
+    const int64_t n = 21;
+    Planes p(n);
+    for (int c = 0; c < 3; ++c)
+        for (int64_t i = 0; i < n; ++i) p[c][i] = float(i * (c + 1)) + 0.3f * c;
+    forEachPath([&](SimdPath) {
+        std::vector<float> g(n);
+        grayPlane(0, p[0], p[1], p[2], g.data(), n);
+        for (int64_t i = 0; i < n; ++i) ASSERT_EQ(g[i], p[1][i]);
+        grayPlane(1, p[0], p[1], p[2], g.data(), n);
+        for (int64_t i = 0; i < n; ++i) ASSERT_NEAR(g[i], 0.2989 * p[0][i] + 0.5866 * p[1][i] + 0.1145 * p[2][i], 1e-4);
+        grayPlane(2, p[0], p[1], p[2], g.data(), n);
+        for (int64_t i = 0; i < n; ++i) ASSERT_EQ(g[i], (p[2][i] + (p[1][i] + p[0][i])) * 0.33333334f);
+    });
+}
+
 TEST(TableMapStage, IdentityOfSquaresGivesTheRoundedClampedInput) {
     float t[256];
     for (int k = 0; k < 256; ++k) t[k] = float(k) * float(k);
