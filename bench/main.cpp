@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "bench/program.h"
 
-int main() {
-    std::printf("orvobench\n");
-    return 0;
-}
+int main(int argc, char** argv) { return orvo::runOrvoBench(argc, argv); }

@@ -1,61 +1,37 @@
 #pragma once
-#include <cstring>
-// Float vector lanes for the image kernels: one small struct per instruction set with the
-// same member names, so that a kernel's loop is written once as a template over the lanes
-// and instantiated in the source file compiled for that instruction set.
-//
-// Everything here has internal linkage on purpose: the same template compiled with
-// different -m flags in two files must never be merged by the linker into one copy.
+// Float lanes of the image kernels: the vector traits of runtime/simd_vec.h with the few
+// members the image kernels add (alignment as a template flag, widening of bytes and words,
+// interleaving and pair sums). A kernel's loop is written once over the lanes and
+// instantiated in the source file compiled for that instruction set; like simd_vec.h,
+// everything here has internal linkage so that copies built with different -m flags are
+// never merged.
 #include <immintrin.h>
 
 #include <cstdint>
 
+#include "runtime/simd_vec.h"
+
 namespace orvo {
 namespace {
 
-// One float at a time, with the same members: the scalar form and the tails of a kernel
-// written over lanes use it, so that they apply the very same operations in the same order.
-struct ScalarLanes {
-    using V = float;
+// One float at a time: the scalar form and the tails apply the very same operations.
+struct ScalarLanes : VecScalar {
     static constexpr int N = 1;
     template <bool A> static V load(const float* p) { return *p; }
     template <bool A> static void store(float* p, V v) { *p = v; }
-    static V set1(float x) { return x; }
-    static V zero() { return 0.0f; }
-    static V add(V a, V b) { return a + b; }
-    static V sub(V a, V b) { return a - b; }
-    static V mul(V a, V b) { return a * b; }
-    static V min(V a, V b) { return b < a ? b : a; }
-    static V max(V a, V b) { return a > b ? a : b; }  // NaN gives b, as the vector max
     static V madd(V a, V b, V c) { return a * b + c; }
 };
 
-// Loads and stores take the alignment as a template flag (true: aligned access).
-struct SseLanes {
-    using V = __m128;
+struct SseLanes : VecSse<false> {
     static constexpr int N = 4;
-    template <bool A> static V load(const float* p) { return A ? _mm_load_ps(p) : _mm_loadu_ps(p); }
-    template <bool A> static void store(float* p, V v) {
-        if (A) _mm_store_ps(p, v);
-        else _mm_storeu_ps(p, v);
-    }
-    static V set1(float x) { return _mm_set1_ps(x); }
-    static V zero() { return _mm_setzero_ps(); }
-    static V add(V a, V b) { return _mm_add_ps(a, b); }
-    static V sub(V a, V b) { return _mm_sub_ps(a, b); }
-    static V mul(V a, V b) { return _mm_mul_ps(a, b); }
-    static V min(V a, V b) { return _mm_min_ps(a, b); }
-    // max(x, lo) returns lo when x is NaN (the second operand wins on NaN).
-    static V max(V a, V b) { return _mm_max_ps(a, b); }
-    // a * b + c; the plain lanes multiply and add separately.
-    static V madd(V a, V b, V c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
-    static V rsqrt(V a) { return _mm_rsqrt_ps(a); }
+    template <bool A> static V load(const float* p) { return VecSse<A>::load(p); }
+    template <bool A> static void store(float* p, V v) { VecSse<A>::store(p, v); }
+    static V madd(V a, V b, V c) { return fmaddOpt(a, b, c); }
     // N bytes / N unsigned 16-bit words widened to floats.
     static V fromBytes(const uint8_t* p) {
         int32_t four;
-        std::memcpy(&four, p, sizeof four);  // row pointers may sit at any byte offset
-        __m128i b = _mm_cvtsi32_si128(four);
-        __m128i w = _mm_unpacklo_epi8(b, _mm_setzero_si128());
+        __builtin_memcpy(&four, p, 4);
+        __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128());
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128()));
     }
     static V fromWords(const uint16_t* p) {
@@ -71,42 +47,27 @@ struct SseLanes {
     static V pairSums(V a, V b) {
         return _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
-    // Rounds to nearest even (the current rounding mode) into 32-bit integers.
-    using I = __m128i;
-    static I toInt(V a) { return _mm_cvtps_epi32(a); }
 };
 
 #if defined(__AVX__)
-struct AvxLanes {
+// The AVX members shared by the plain and the fused lanes (Base: VecAvx or VecAvxFma).
+template <class Base> struct AvxLanesOf : Base {
     using V = __m256;
     static constexpr int N = 8;
-    template <bool A> static V load(const float* p) { return A ? _mm256_load_ps(p) : _mm256_loadu_ps(p); }
+    template <bool A> static V load(const float* p) {
+        if constexpr (A) return _mm256_load_ps(p);
+        else return _mm256_loadu_ps(p);
+    }
     template <bool A> static void store(float* p, V v) {
-        if (A) _mm256_store_ps(p, v);
+        if constexpr (A) _mm256_store_ps(p, v);
         else _mm256_storeu_ps(p, v);
     }
-    static V set1(float x) { return _mm256_set1_ps(x); }
-    static V zero() { return _mm256_setzero_ps(); }
-    static V add(V a, V b) { return _mm256_add_ps(a, b); }
-    static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
-    static V mul(V a, V b) { return _mm256_mul_ps(a, b); }
-    static V min(V a, V b) { return _mm256_min_ps(a, b); }
-    static V max(V a, V b) { return _mm256_max_ps(a, b); }
-    static V madd(V a, V b, V c) { return _mm256_add_ps(_mm256_mul_ps(a, b), c); }
-    static V rsqrt(V a) { return _mm256_rsqrt_ps(a); }
+    static V madd(V a, V b, V c) { return Base::fmaddOpt(a, b, c); }
     static V fromBytes(const uint8_t* p) {
-        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        __m128i w = _mm_unpacklo_epi8(b, _mm_setzero_si128());
-        __m128i lo = _mm_unpacklo_epi16(w, _mm_setzero_si128());
-        __m128i hi = _mm_unpackhi_epi16(w, _mm_setzero_si128());
-        return _mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1));
+        __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+        return widen(w);
     }
-    static V fromWords(const uint16_t* p) {
-        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i lo = _mm_unpacklo_epi16(w, _mm_setzero_si128());
-        __m128i hi = _mm_unpackhi_epi16(w, _mm_setzero_si128());
-        return _mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1));
-    }
+    static V fromWords(const uint16_t* p) { return widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); }
     static void interleave(V e, V o, V& first, V& second) {
         V lo = _mm256_unpacklo_ps(e, o), hi = _mm256_unpackhi_ps(e, o);
         first = _mm256_permute2f128_ps(lo, hi, 0x20);
@@ -116,16 +77,21 @@ struct AvxLanes {
         V lo = _mm256_permute2f128_ps(a, b, 0x20), hi = _mm256_permute2f128_ps(a, b, 0x31);
         return _mm256_add_ps(_mm256_shuffle_ps(lo, hi, 0x88), _mm256_shuffle_ps(lo, hi, 0xDD));
     }
-    using I = __m256i;
-    static I toInt(V a) { return _mm256_cvtps_epi32(a); }
+
+private:
+    // Eight unsigned 16-bit words to floats.
+    static V widen(__m128i w) {
+        __m128i lo = _mm_unpacklo_epi16(w, _mm_setzero_si128());
+        __m128i hi = _mm_unpackhi_epi16(w, _mm_setzero_si128());
+        return _mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1));
+    }
 };
+using AvxLanes = AvxLanesOf<VecAvx>;
 #endif
 
 #if defined(__FMA__)
 // AVX lanes whose a * b + c is one fused multiply-add.
-struct AvxFmaLanes : AvxLanes {
-    static V madd(V a, V b, V c) { return _mm256_fmadd_ps(a, b, c); }
-};
+using AvxFmaLanes = AvxLanesOf<VecAvxFma>;
 #endif
 
 }  // namespace

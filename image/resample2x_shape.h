@@ -28,13 +28,22 @@ template <class L> struct DoubledRow {
 template <class L>
 DoubledRow<L> doubleRow(const float* row, bool atLeftEdge, bool atRightEdge) {
     constexpr int c = L::N;
-    float x[c + 2];
-    std::memcpy(x + 1, row, sizeof(float) * c);
-    x[0] = atLeftEdge ? row[0] : row[-1];
-    x[c + 1] = atRightEdge ? row[c - 1] : row[c];
     const auto k75 = L::set1(0.75f), k25 = L::set1(0.25f);
-    auto left = L::template load<false>(x), centre = L::template load<false>(x + 1),
-         right = L::template load<false>(x + 2);
+    const auto centre = L::template load<false>(row);
+    typename L::V left, right;
+    if (atLeftEdge || atRightEdge) {
+        // At a plane edge the edge sample stands in for the missing neighbour (nothing
+        // outside the plane is read).
+        float x[c + 2];
+        std::memcpy(x + 1, row, sizeof(float) * c);
+        x[0] = atLeftEdge ? row[0] : row[-1];
+        x[c + 1] = atRightEdge ? row[c - 1] : row[c];
+        left = L::template load<false>(x);
+        right = L::template load<false>(x + 2);
+    } else {
+        left = L::template load<false>(row - 1);
+        right = L::template load<false>(row + 1);
+    }
     return {L::madd(k75, centre, L::mul(k25, left)), L::madd(k75, centre, L::mul(k25, right))};
 }
 

@@ -68,9 +68,7 @@ void boxRow(const float* src, float* dst, int64_t length, int r, bool zeroPad) {
         auto lastv = VT::set1(dst[x - 1]);
         for (; x + VT::W <= middleEnd; x += VT::W) {
             auto d = VT::mul(VT::sub(VT::loadu(src + x + r), VT::loadu(src + x - r - 1)), fv);
-            auto out = VT::add(VT::prefixSum(d), lastv);
-            VT::storeu(dst + x, out);
-            lastv = VT::broadcastLast(out);
+            VT::storeu(dst + x, VT::runningSum(d, lastv));
         }
     }
     for (; x < length; ++x) dst[x] = dst[x - 1] + (at(x + r) - at(x - r - 1)) * f;

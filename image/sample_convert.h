@@ -2,6 +2,8 @@
 // Row conversions between the sample types of an image: 8-bit and 16-bit samples to floats
 // with an affine map, and floats back to bytes rounded (ties to even) and clamped, with or
 // without dither. Floats are on the 8-bit scale. Counts are signed; n <= 0 does nothing.
+#include <immintrin.h>
+
 #include <cstdint>
 
 namespace orvo {
@@ -31,11 +33,14 @@ void affineFloatToBytes(const float* src, float k1, float k0, uint8_t* dst, int6
 // is a multiple of 8 (what the image conversion passes); other calls take the scalar form.
 void ditherFloatToBytes(const float* src, const float* ditherRow, int phase, uint8_t* dst, int64_t n);
 
-// One float rounded and clamped as floatToBytes.
+// One float rounded and clamped as floatToBytes (internal linkage: files built with other
+// -m flags include this too, and their copies must not replace the baseline one).
+namespace {
 inline uint8_t floatToByte(float x) {
     if (!(x > 0.0f)) return 0;  // also NaN
     if (x >= 255.0f) return 255;
-    return static_cast<uint8_t>(__builtin_lrintf(x));
+    return static_cast<uint8_t>(_mm_cvtss_si32(_mm_set_ss(x)));  // nearest, ties to even
 }
+}  // namespace
 
 }  // namespace orvo

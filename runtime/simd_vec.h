@@ -62,8 +62,7 @@ struct VecScalar {
     static bool cmpge(V a, V b) { return a >= b; }
     static V shiftInLeft(V, float s) { return s; }
     static V shiftInRight(V, float s) { return s; }
-    static V prefixSum(V v) { return v; }
-    static V broadcastLast(V v) { return v; }
+    static V runningSum(V d, V& last) { return last = last + d; }
     static float lane(V v, int) { return v; }
 };
 
@@ -114,6 +113,14 @@ struct VecSse {
         return _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
     }
     static V broadcastLast(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)); }
+    // last (a broadcast value) plus the running sums of d; last becomes the final one. The
+    // new last is formed from the sums alone, off the loop-carried chain (same value).
+    static V runningSum(V d, V& last) {
+        const V p = prefixSum(d);
+        const V out = _mm_add_ps(p, last);
+        last = _mm_add_ps(last, broadcastLast(p));
+        return out;
+    }
     static float lane(V v, int i) {
         alignas(16) float t[4];
         _mm_store_ps(t, v);
@@ -147,16 +154,18 @@ struct VecAvx {
     static V cmple(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
     static V select(V m, V a, V b) { return _mm256_blendv_ps(b, a, m); }
     static int movemask(V m) { return _mm256_movemask_ps(m); }
-    static V prefixSum(V v) {
-        __m128 lo = VecSse<false>::prefixSum(_mm256_castps256_ps128(v));
-        __m128 hi = VecSse<false>::prefixSum(_mm256_extractf128_ps(v, 1));
-        hi = _mm_add_ps(hi, VecSse<false>::broadcastLast(lo));
-        return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
-    }
-    static V broadcastLast(V v) {
-        __m128 hi = _mm256_extractf128_ps(v, 1);
-        hi = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(3, 3, 3, 3));
-        return _mm256_insertf128_ps(_mm256_castps128_ps256(hi), hi, 1);
+    // As VecSse::runningSum, one half after the other: lane permutes across the halves
+    // are slow on some processors, and the chain stays one add per half.
+    static V runningSum(V d, V& last) {
+        __m128 l = _mm256_castps256_ps128(last);
+        const __m128 lo = VecSse<false>::prefixSum(_mm256_castps256_ps128(d));
+        const __m128 hi = VecSse<false>::prefixSum(_mm256_extractf128_ps(d, 1));
+        const __m128 outLo = _mm_add_ps(lo, l);
+        l = _mm_add_ps(l, VecSse<false>::broadcastLast(lo));
+        const __m128 outHi = _mm_add_ps(hi, l);
+        l = _mm_add_ps(l, VecSse<false>::broadcastLast(hi));
+        last = _mm256_castps128_ps256(l);
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(outLo), outHi, 1);
     }
 #ifdef __AVX2__
     // [s, v0 .. v6] and [v1 .. v7, s]

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/array_reductions.h"
+
 namespace orvo {
 
 namespace {
@@ -21,16 +23,13 @@ constexpr float kNormalQuantiles[101] = {
     2.5f,
 };
 
+// The thresholds of the bisection lie within [lo, hi], so they fit the 32-bit counters.
 int64_t countAtMost(const int32_t* v, int64_t n, int64_t t) {
-    int64_t c = 0;
-    for (int64_t i = 0; i < n; ++i) c += (v[i] <= t);
-    return c;
+    return countAtMostInts(v, static_cast<int32_t>(t), n);
 }
 
 int64_t countAtLeast(const int32_t* v, int64_t n, int64_t t) {
-    int64_t c = 0;
-    for (int64_t i = 0; i < n; ++i) c += (v[i] >= t);
-    return c;
+    return countAtLeastInts(v, static_cast<int32_t>(t), n);
 }
 
 }  // namespace

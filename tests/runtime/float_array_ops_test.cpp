@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/float_array_kernels.h"
 #include "support/simd_test_support.h"
 
 namespace orvo {
@@ -355,6 +356,19 @@ TEST(Attenuate, SmallDivisorsLeaveValuesUnchanged) {
         attenuateArray(a.data(), b.data(), tail.data(), 1.0f, 15);
         for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(tail[i], a[i]) << simdPathName(path);
     }
+}
+
+// The aligned SSE kernels check their pointers in debug builds; the public operations
+// never hand them unaligned ones (the offsets above run through the unaligned kernels).
+TEST(AlignedKernelsDeathTest, UnalignedPointersAreCaughtInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "alignment checks are debug-only";
+#else
+    alignas(16) float a[72] = {}, b[72] = {}, d[72] = {};
+    const float* in[2] = {a + 1, b + 1};
+    const Add op{};
+    EXPECT_DEATH(elementwiseTableSse(true).fn[Add::kId](&op, d + 1, in, 64), "isAligned");
+#endif
 }
 
 }  // namespace

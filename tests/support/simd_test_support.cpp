@@ -16,12 +16,8 @@
 namespace orvo::test {
 
 std::vector<SimdPath> testSimdPaths() {
-    CpuDescription& cpu = cpuInfo();
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("sse4.1")) cpu.sse41 = 1;
-    if (__builtin_cpu_supports("avx")) cpu.avx = 1;
-    if (__builtin_cpu_supports("avx2")) cpu.avx2 = 1;
-    if (__builtin_cpu_supports("fma")) cpu.fma = 1;
+    static const bool detected = (detectCPU(), true);
+    (void)detected;
     SimdPath paths[5];
     int n = availableSimdPaths(paths);
     return std::vector<SimdPath>(paths, paths + n);

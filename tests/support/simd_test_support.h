@@ -10,9 +10,8 @@
 
 namespace orvo::test {
 
-// Raises the instruction-set flags of cpuInfo() that this processor has (tests may run
-// before, or without, the program's CPU detection) and returns every path it can run,
-// widest first.
+// Runs the CPU detection once (tests start without the program's start-up) and returns
+// every path this processor can run, widest first.
 std::vector<SimdPath> testSimdPaths();
 
 // A byte buffer that starts `offset` bytes after a 64-byte boundary, with guard bytes of a
