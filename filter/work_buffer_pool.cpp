@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/fatal_error.h"
-#include "runtime/zz_local_alloc_shim.h"
+#include "runtime/tagged_allocator.h"
 
 namespace orvo {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "filter/work_buffer_pool.h"
-#include "runtime/zz_local_alloc_shim.h"
+#include "runtime/tagged_allocator.h"
 
 namespace orvo {
 namespace {
