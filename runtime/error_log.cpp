@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/os_console.h"
+
 namespace orvo {
 
 std::atomic<ErrorLogHook> errorLogHook{nullptr};
@@ -18,22 +20,19 @@ std::string formatErrorLogText(const char* text, const char* functionName, int64
 }
 
 void showErrorLog(const char* text, const char* functionName, int64_t line) {
-    const std::string shown = formatErrorLogText(text, functionName, line);
-    // The console is written in UTF-8; internal texts are Latin-1 bytes.
-    std::string utf8;
-    utf8.reserve(shown.size());
-    for (char c : shown) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (b >> 6));
-            utf8 += static_cast<char>(0x80 | (b & 0x3F));
-        }
+    std::string message = formatErrorLogText(text, functionName, line);
+    os::writeConsoleLatin1(message);
+    if (ErrorLogHook hook = errorLogHook.load(std::memory_order_acquire)) hook(message.c_str());
+}
+
+bool errorLogCtrlHandler(ConsoleEvent event) {
+    switch (event) {
+        case ConsoleEvent::CtrlC:
+        case ConsoleEvent::CtrlBreak:
+            return true;
+        default:
+            return false;
     }
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
-    if (ErrorLogHook hook = errorLogHook.load(std::memory_order_acquire)) hook(shown.c_str());
 }
 
 }  // namespace orvo
