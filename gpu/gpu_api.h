@@ -40,14 +40,13 @@ constexpr size_t kDeviceLabelSize = 128;  // label buffers: 127 characters and t
 constexpr int kMaxDeviceSlots = 32;
 
 // How filter code names device memory: a buffer, an offset in elements and the element-size
-// shift (log2 of the element size). Called GpuBufferView by the scratch stacks; one type.
+// shift (log2 of the element size). The scratch stacks call it GpuBufferView; one record.
 // A kernel receives a view as two 64-bit arguments, handle then offset.
 struct DeviceBufferView {
     uint64_t handle = 0;  // device pointer (CUDA) or buffer object (OpenCL)
     uint64_t offset = 0;  // offset from the handle in elements
     uint8_t shift = 0;    // log2 of the element size in bytes
 };
-using GpuBufferView = DeviceBufferView;
 static_assert(sizeof(DeviceBufferView) == 24);
 static_assert(offsetof(DeviceBufferView, offset) == 8 && offsetof(DeviceBufferView, shift) == 16);
 

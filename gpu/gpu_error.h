@@ -29,7 +29,7 @@ constexpr size_t kGPUErrorOperationSize = 81;  // 80 characters and the terminat
 constexpr size_t kGPUErrorTextSize = 339;      // formatted message: 338 characters and the terminator
 
 // 148 bytes, copied and thrown by value; the GPU manager keeps three per device slot.
-// The runtime's fatal-error side calls this record ErrorInfo; it is this one type.
+// The runtime side calls this record ErrorInfo; it is this one record.
 struct GPUError {
     int32_t api;                           // index into gpuApis: 0 CUDA, 1 OpenCL
     uint8_t device;                        // device in that api's list; 255 = no device
@@ -38,7 +38,6 @@ struct GPUError {
     char step[kGPUErrorStepSize];          // which step failed ("2", "EC"); empty for one step
     char operation[kGPUErrorOperationSize];  // the operation ("memcpyHtoD", "createContext")
 };
-using ErrorInfo = GPUError;
 static_assert(sizeof(GPUError) == 148);
 static_assert(offsetof(GPUError, device) == 4 && offsetof(GPUError, kind) == 8 &&
               offsetof(GPUError, code) == 12 && offsetof(GPUError, step) == 16 &&

@@ -13,26 +13,25 @@
 namespace orvo {
 namespace {
 
-struct OpDefaults {
+// Id: the operation's table entry; Inputs: its source arrays; SseBlock: elements per SSE
+// step (the AVX path always takes 16, two 8-wide vectors).
+template <ElementwiseOp Id, int Inputs, int SseBlock>
+struct OpBase {
+    static constexpr int kId = static_cast<int>(Id);
+    static constexpr int kInputs = Inputs;
+    static constexpr int kSseBlock = SseBlock;
     static constexpr bool kStream = false;      // streaming stores when dst is vector-aligned
     static constexpr int64_t kMinVectorN = 0;   // below this count everything is scalar
 };
 
-// kSseBlock: elements per SSE step (the AVX path always takes 16, two 8-wide vectors).
-#define ORVO_ELEMENTWISE_OP(Name, inputs, sseBlock)                          \
-    struct Name : OpDefaults {                                               \
-        static constexpr int kId = static_cast<int>(ElementwiseOp::Name);    \
-        static constexpr int kInputs = inputs;                               \
-        static constexpr int kSseBlock = sseBlock;
-
-ORVO_ELEMENTWISE_OP(Square, 1, 16)
+struct Square : OpBase<ElementwiseOp::Square, 1, 16> {
     template <class VT> auto vec() const {
         return [](auto x) { return VT::mul(x, x); };
     }
     float tail(float x) const { return static_cast<float>(double(x) * x); }
 };
 
-ORVO_ELEMENTWISE_OP(SqrtAbs, 1, 8)
+struct SqrtAbs : OpBase<ElementwiseOp::SqrtAbs, 1, 8> {
     template <class VT> auto vec() const {
         auto m = VT::set1(kMinNormal);
         return [=](auto x) {
@@ -43,7 +42,7 @@ ORVO_ELEMENTWISE_OP(SqrtAbs, 1, 8)
     float tail(float x) const { return static_cast<float>(sqrtd(absd(x))); }
 };
 
-ORVO_ELEMENTWISE_OP(ScaledSqrtAbs, 1, 8)
+struct ScaledSqrtAbs : OpBase<ElementwiseOp::ScaledSqrtAbs, 1, 8> {
     float k;
     template <class VT> auto vec() const {
         auto m = VT::set1(kMinNormal), kv = VT::set1(k);
@@ -55,7 +54,7 @@ ORVO_ELEMENTWISE_OP(ScaledSqrtAbs, 1, 8)
     float tail(float x) const { return static_cast<float>(k * sqrtd(absd(x))); }
 };
 
-ORVO_ELEMENTWISE_OP(ReciprocalOffset, 1, 8)
+struct ReciprocalOffset : OpBase<ElementwiseOp::ReciprocalOffset, 1, 8> {
     float k;
     template <class VT> auto vec() const {
         auto kv = VT::set1(k);
@@ -64,7 +63,7 @@ ORVO_ELEMENTWISE_OP(ReciprocalOffset, 1, 8)
     float tail(float x) const { return static_cast<float>(1.0 / (double(k) + x)); }
 };
 
-ORVO_ELEMENTWISE_OP(Scale, 1, 8)
+struct Scale : OpBase<ElementwiseOp::Scale, 1, 8> {
     float k;
     template <class VT> auto vec() const {
         auto kv = VT::set1(k);
@@ -73,14 +72,14 @@ ORVO_ELEMENTWISE_OP(Scale, 1, 8)
     float tail(float x) const { return static_cast<float>(double(k) * x); }
 };
 
-ORVO_ELEMENTWISE_OP(Multiply, 2, 16)
+struct Multiply : OpBase<ElementwiseOp::Multiply, 2, 16> {
     template <class VT> auto vec() const {
         return [](auto a, auto b) { return VT::mul(a, b); };
     }
     float tail(float a, float b) const { return static_cast<float>(double(a) * b); }
 };
 
-ORVO_ELEMENTWISE_OP(ProductScaleAdd, 3, 4)
+struct ProductScaleAdd : OpBase<ElementwiseOp::ProductScaleAdd, 3, 4> {
     float k;
     template <class VT> auto vec() const {
         auto kv = VT::set1(k);
@@ -89,7 +88,7 @@ ORVO_ELEMENTWISE_OP(ProductScaleAdd, 3, 4)
     float tail(float a, float b, float c) const { return static_cast<float>(double(k) * a * b + c); }
 };
 
-ORVO_ELEMENTWISE_OP(AffineMulAdd, 3, 4)
+struct AffineMulAdd : OpBase<ElementwiseOp::AffineMulAdd, 3, 4> {
     float k1, k0;
     template <class VT> auto vec() const {
         auto k1v = VT::set1(k1), k0v = VT::set1(k0);
@@ -102,7 +101,7 @@ ORVO_ELEMENTWISE_OP(AffineMulAdd, 3, 4)
     }
 };
 
-ORVO_ELEMENTWISE_OP(Affine, 1, 8)
+struct Affine : OpBase<ElementwiseOp::Affine, 1, 8> {
     float k1, k0;
     template <class VT> auto vec() const {
         auto k1v = VT::set1(k1), k0v = VT::set1(k0);
@@ -111,7 +110,7 @@ ORVO_ELEMENTWISE_OP(Affine, 1, 8)
     float tail(float x) const { return static_cast<float>(double(k1) * x + k0); }
 };
 
-ORVO_ELEMENTWISE_OP(DivideOffset, 2, 8)
+struct DivideOffset : OpBase<ElementwiseOp::DivideOffset, 2, 8> {
     float k;
     template <class VT> auto vec() const {
         auto kv = VT::set1(k);
@@ -120,7 +119,7 @@ ORVO_ELEMENTWISE_OP(DivideOffset, 2, 8)
     float tail(float a, float b) const { return static_cast<float>(a / (double(k) + b)); }
 };
 
-ORVO_ELEMENTWISE_OP(ScaledDivideAdd, 2, 8)
+struct ScaledDivideAdd : OpBase<ElementwiseOp::ScaledDivideAdd, 2, 8> {
     static constexpr bool kStream = true;
     float k1, k0;
     template <class VT> auto vec() const {
@@ -130,21 +129,21 @@ ORVO_ELEMENTWISE_OP(ScaledDivideAdd, 2, 8)
     float tail(float a, float b) const { return static_cast<float>(k1 * (double(a) / b) + k0); }
 };
 
-ORVO_ELEMENTWISE_OP(Subtract, 2, 8)
+struct Subtract : OpBase<ElementwiseOp::Subtract, 2, 8> {
     template <class VT> auto vec() const {
         return [](auto a, auto b) { return VT::sub(a, b); };
     }
     float tail(float a, float b) const { return static_cast<float>(double(a) - b); }
 };
 
-ORVO_ELEMENTWISE_OP(Add, 2, 8)
+struct Add : OpBase<ElementwiseOp::Add, 2, 8> {
     template <class VT> auto vec() const {
         return [](auto a, auto b) { return VT::add(a, b); };
     }
     float tail(float a, float b) const { return static_cast<float>(double(a) + b); }
 };
 
-ORVO_ELEMENTWISE_OP(AddScaledOffset, 2, 8)
+struct AddScaledOffset : OpBase<ElementwiseOp::AddScaledOffset, 2, 8> {
     float k1, k0;
     template <class VT> auto vec() const {
         auto k1v = VT::set1(k1), k0v = VT::set1(k0);
@@ -153,7 +152,7 @@ ORVO_ELEMENTWISE_OP(AddScaledOffset, 2, 8)
     float tail(float a, float b) const { return static_cast<float>(a + double(k1) * b + k0); }
 };
 
-ORVO_ELEMENTWISE_OP(AddScaledSquare, 2, 8)
+struct AddScaledSquare : OpBase<ElementwiseOp::AddScaledSquare, 2, 8> {
     float k;
     template <class VT> auto vec() const {
         auto kv = VT::set1(k);
@@ -162,7 +161,7 @@ ORVO_ELEMENTWISE_OP(AddScaledSquare, 2, 8)
     float tail(float a, float b) const { return static_cast<float>(a + double(k) * b * b); }
 };
 
-ORVO_ELEMENTWISE_OP(Blend, 2, 8)
+struct Blend : OpBase<ElementwiseOp::Blend, 2, 8> {
     float ka, kb;
     template <class VT> auto vec() const {
         auto kav = VT::set1(ka), kbv = VT::set1(kb);
@@ -171,21 +170,21 @@ ORVO_ELEMENTWISE_OP(Blend, 2, 8)
     float tail(float a, float b) const { return static_cast<float>(double(ka) * a + double(kb) * b); }
 };
 
-ORVO_ELEMENTWISE_OP(RectifiedDiffMul, 3, 4)
+struct RectifiedDiffMul : OpBase<ElementwiseOp::RectifiedDiffMul, 3, 4> {
     template <class VT> auto vec() const {
         return [](auto a, auto b, auto c) { return VT::mul(VT::sub(VT::max(a, b), b), c); };
     }
     float tail(float a, float b, float c) const { return (maxf(a, b) - b) * c; }
 };
 
-ORVO_ELEMENTWISE_OP(Max, 2, 4)
+struct Max : OpBase<ElementwiseOp::Max, 2, 4> {
     template <class VT> auto vec() const {
         return [](auto a, auto b) { return VT::max(a, b); };
     }
     float tail(float a, float b) const { return maxf(a, b); }
 };
 
-ORVO_ELEMENTWISE_OP(Abs, 1, 8)
+struct Abs : OpBase<ElementwiseOp::Abs, 1, 8> {
     template <class VT> auto vec() const {
         return [](auto x) { return VT::abs(x); };
     }
@@ -193,7 +192,7 @@ ORVO_ELEMENTWISE_OP(Abs, 1, 8)
 };
 
 // Also remapRangeMulArray, with the scale, offset and bounds of remapRangeParams().
-ORVO_ELEMENTWISE_OP(ClampAffineMul, 2, 8)
+struct ClampAffineMul : OpBase<ElementwiseOp::ClampAffineMul, 2, 8> {
     float k1, k0, lo, hi;
     template <class VT> auto vec() const {
         auto k1v = VT::set1(k1), k0v = VT::set1(k0), lov = VT::set1(lo), hiv = VT::set1(hi);
@@ -205,7 +204,7 @@ ORVO_ELEMENTWISE_OP(ClampAffineMul, 2, 8)
 };
 
 // scale, offset and the ordered clamp bounds come from remapRangeParams().
-ORVO_ELEMENTWISE_OP(RemapRange, 1, 8)
+struct RemapRange : OpBase<ElementwiseOp::RemapRange, 1, 8> {
     float scale, offset, lo, hi;
     template <class VT> auto vec() const {
         auto sv = VT::set1(scale), ov = VT::set1(offset), lov = VT::set1(lo), hiv = VT::set1(hi);
@@ -218,7 +217,7 @@ ORVO_ELEMENTWISE_OP(RemapRange, 1, 8)
     }
 };
 
-ORVO_ELEMENTWISE_OP(Attenuate, 2, 16)
+struct Attenuate : OpBase<ElementwiseOp::Attenuate, 2, 16> {
     float k;
     template <class VT> auto vec() const {
         auto r = VT::rcp(VT::set1(k)), one = VT::set1(1.0f);
@@ -230,7 +229,7 @@ ORVO_ELEMENTWISE_OP(Attenuate, 2, 16)
     }
 };
 
-ORVO_ELEMENTWISE_OP(AttenuateSquared, 2, 16)
+struct AttenuateSquared : OpBase<ElementwiseOp::AttenuateSquared, 2, 16> {
     float k;
     template <class VT> auto vec() const {
         auto r = VT::rcp(VT::set1(k)), one = VT::set1(1.0f);
@@ -245,7 +244,7 @@ ORVO_ELEMENTWISE_OP(AttenuateSquared, 2, 16)
     }
 };
 
-ORVO_ELEMENTWISE_OP(AttenuateByDifference, 2, 8)
+struct AttenuateByDifference : OpBase<ElementwiseOp::AttenuateByDifference, 2, 8> {
     float k;
     template <class VT> auto vec() const {
         auto r = VT::rcp(VT::set1(k)), one = VT::set1(1.0f);
@@ -260,7 +259,7 @@ ORVO_ELEMENTWISE_OP(AttenuateByDifference, 2, 8)
     }
 };
 
-ORVO_ELEMENTWISE_OP(WeightedSum3, 3, 8)
+struct WeightedSum3 : OpBase<ElementwiseOp::WeightedSum3, 3, 8> {
     static constexpr int64_t kMinVectorN = 8;
     float k1, k2, k3;
     template <class VT> auto vec() const {
@@ -271,8 +270,6 @@ ORVO_ELEMENTWISE_OP(WeightedSum3, 3, 8)
     }
     float tail(float a, float b, float c) const { return k1 * a + k2 * b + k3 * c; }
 };
-
-#undef ORVO_ELEMENTWISE_OP
 
 template <class... Ops>
 struct OpList {};

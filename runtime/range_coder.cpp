@@ -57,8 +57,8 @@ void halveFrequencies(FrequencyModel& m) {
 bool initFrequencyModel(FrequencyModel& model, uint32_t symbolCount, uint32_t* table,
                         const uint32_t* initialFrequencies, uint32_t increment, uint32_t limit,
                         bool adaptive) {
-    if (symbolCount == 0 || limit > kMaxModelTotal || symbolCount > limit || increment > kMaxModelTotal)
-        return true;
+    if (symbolCount == 0 || limit > kMaxModelTotal) return true;
+    if (adaptive && (symbolCount > limit || increment > kMaxModelTotal)) return true;
     uint64_t total = 0;
     for (uint32_t i = 0; i < symbolCount; ++i) {
         uint32_t f = initialFrequencies ? initialFrequencies[i] : 1;

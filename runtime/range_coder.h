@@ -38,9 +38,9 @@ constexpr uint32_t kMaxModelTotal = 65536;
 
 // Sets up a model over `table` (symbolCount entries): initialFrequencies (may be null) is
 // copied into it, otherwise every frequency is 1. Returns true when the model is refused:
-// limit or total above 65,536, no symbols, a zero frequency or an increment above 65,536
-// (a zero-width symbol would make the coder loop for ever), or more symbols than the limit
-// (halving could then never bring the total back under it).
+// limit or total above 65,536, no symbols or a zero frequency (a zero-width symbol would
+// make the coder loop for ever); for an adaptive model also an increment above 65,536 or
+// more symbols than the limit (halving could then never bring the total back under it).
 bool initFrequencyModel(FrequencyModel& model, uint32_t symbolCount, uint32_t* table,
                         const uint32_t* initialFrequencies, uint32_t increment, uint32_t limit,
                         bool adaptive);

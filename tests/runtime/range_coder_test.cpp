@@ -202,7 +202,9 @@ TEST(RangeCoder, ModelRefusals) {
     EXPECT_TRUE(initFrequencyModel(model, 4, table, nullptr, 4, 65537, true));
     EXPECT_TRUE(initFrequencyModel(model, 0, table, nullptr, 4, 1000, true));
     EXPECT_TRUE(initFrequencyModel(model, 4, table, nullptr, 4, 3, true));  // more symbols than the limit
+    EXPECT_FALSE(initFrequencyModel(model, 4, table, nullptr, 4, 3, false));  // a static model never halves
     EXPECT_FALSE(initFrequencyModel(model, 4, table, nullptr, 4, 4, true));
+    EXPECT_TRUE(initFrequencyModel(model, 4, table, nullptr, 70000, 100, true));
 }
 
 }  // namespace
