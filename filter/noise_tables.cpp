@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "filter/filter_engine.h"
 #include "runtime/fatal_error.h"
 
 namespace orvo {
@@ -64,6 +65,24 @@ void blockNoiseLevelsFrom(const NoiseTables& tables, const NoiseProfile& profile
                          t2[tableIndex(mean2[n])] * w2) / D;
         out[n] = std::sqrt(V);
     }
+}
+
+void rebuildNoiseTables(FilterEngine& engine, bool useNoiseFactors) {
+    const float ones[3] = {1.0f, 1.0f, 1.0f};
+    const float* f = useNoiseFactors ? engine.noiseTracking.noiseFactor : ones;
+    buildNoiseTables(engine.workingProfile().brightnessTable, f, engine.noiseTables);
+}
+
+void blockNoiseLevels(const FilterEngine& engine, const float* mean0, const float* mean1, const float* mean2,
+                      int64_t count, int64_t level, float* out) {
+    blockNoiseLevelsFrom(engine.noiseTables, engine.workingProfile().noiseProfile, mean0, mean1, mean2, count,
+                         level, out);
+}
+
+void noiseTablePointers(FilterEngine& engine, float** out0, float** out1, float** out2) {
+    *out0 = &engine.noiseTables[0][0][0];
+    *out1 = &engine.noiseTables[1][0][0];
+    *out2 = &engine.noiseTables[2][0][0];
 }
 
 }  // namespace orvo

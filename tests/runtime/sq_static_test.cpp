@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -145,6 +148,33 @@ TEST_F(StaticDeathTest, SixtyFifthObjectIsFatalAfterItsCreate) {
     EXPECT_EQ(order.size(), 64u);
     EXPECT_EQ(order.front(), 64);
     EXPECT_EQ(order.back(), 1);
+}
+
+}  // namespace
+}  // namespace orvo
+
+namespace orvo {
+namespace {
+
+// Process-wide holders of three distinct types, used only in the child of the exit test.
+template <int K>
+struct ExitProbe {
+    ~ExitProbe() { std::fprintf(stderr, "destroyed %d\n", K); }
+};
+constinit SQStatic<ExitProbe<5>> g_exit5{5, 0xE5};
+constinit SQStatic<ExitProbe<1000>> g_exit1000{1000, 0xE1000};
+constinit SQStatic<ExitProbe<52>> g_exit52{52, 0xE52};
+
+TEST(StaticExitDeathTest, ProcessExitDestroysByDescendingKey) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            g_exit5.get();
+            g_exit1000.get();
+            g_exit52.get();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "destroyed 1000\ndestroyed 52\ndestroyed 5\n");
 }
 
 }  // namespace
