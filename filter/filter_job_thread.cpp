@@ -1,5 +1,6 @@
 #include "filter/filter_job_thread.h"
 
+#include "filter/noise_analysis.h"
 #include "filter/pending_job_bodies.h"
 #include "runtime/fatal_error.h"
 #include "runtime/spin_sync.h"

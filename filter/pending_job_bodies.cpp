@@ -24,8 +24,5 @@ bool sampleTileNoise(FilterEngine&, const Image&, ProfileRecord&, Image*, int32_
 bool renderFrame(FilterEngine&, Image**, Image&, int64_t) {
     missingBody("the video frame render (renderFrame) is not built into this program", 5);
 }
-void analyzeNoisePlane(const float*, int64_t, int64_t, NoiseParameters&, int64_t, int64_t, GrowingMemoryStack&) {
-    missingBody("the noise analysis of a plane (analyzeNoisePlane) is not built into this program", 7);
-}
 
 }  // namespace orvo

@@ -10,7 +10,6 @@ class GrowingMemoryStack;
 class Image;
 class WorkBufferPool;
 struct GPUSession;
-struct NoiseParameters;
 struct ProfileRecord;
 
 bool spatialPassWorker(FilterEngine& engine, const Image& input, const Image& reference, Image& output,
@@ -21,7 +20,5 @@ bool temporalPassWorker(FilterEngine& engine, const Image& input, Image& output,
 bool sampleTileNoise(FilterEngine& engine, const Image& input, ProfileRecord& record, Image* reference,
                      int32_t selector, GrowingMemoryStack& stack);
 bool renderFrame(FilterEngine& engine, Image** frames, Image& output, int64_t frameIndex);
-void analyzeNoisePlane(const float* plane, int64_t w, int64_t h, NoiseParameters& record, int64_t bandCount,
-                       int64_t set, GrowingMemoryStack& stack);
 
 }  // namespace orvo
