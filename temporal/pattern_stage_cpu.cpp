@@ -53,8 +53,10 @@ void accumulateBlockWeights(PlaneBuffer& plane, const PatternScaleParams& p, con
     };
     for (int64_t r = 0; r <= g.ny - 5; ++r)
         for (int64_t c = 0; c <= g.nx - 5; ++c) copyCell(r, c);
-    for (int64_t r = g.ny - 4; r < g.ny; ++r)
-        for (int64_t c = 0; c <= g.nx - 5; ++c) copyCell(r, c);
+    // Column by column: the moved last row overlaps the row before it, so a source column
+    // must be read in all four rows before it is overwritten.
+    for (int64_t c = 0; c <= g.nx - 5; ++c)
+        for (int64_t r = g.ny - 4; r < g.ny; ++r) copyCell(r, c);
     for (int64_t r = 0; r <= g.ny - 5; ++r)
         for (int64_t c = g.nx - 4; c < g.nx; ++c) copyCell(r, c);
 }

@@ -73,15 +73,26 @@ float positionScore(const float* g, int64_t w, int64_t x, int64_t y, const int8_
 
 }  // namespace
 
+PatternAnalysisLayout patternAnalysisLayout(int64_t w, int64_t h) {
+    PatternAnalysisLayout l{3 * std::min(w, h) >= 83, w < 89 || h < 89, w, h, 0.1f};
+    if (l.tiled) {
+        l.width = 3 * w;
+        l.height = 3 * h;
+        l.threshold = 0.15f;
+    }
+    return l;
+}
+
 void analyzeRepeatedPattern(PatternStageCpu& stage, const float* band, const float* guide, int64_t w, int64_t h,
                             int64_t b, NoiseParameters& words) {
     ORVO_CHECK(b >= 0 && b < kNoiseBands, 0x83A802u, static_cast<uint64_t>(b));
-    if (3 * std::min(stage.width, stage.height) < 83) return;
+    // The caller has just sized the stage to the band.
+    if (!patternAnalysisLayout(stage.width, stage.height).analysed) return;
     resizePatternStage(stage, w, h);
+    const PatternAnalysisLayout layout = patternAnalysisLayout(w, h);
     ScopedStackPushes frames(*stage.stack);
-    float threshold = 0.1f;
-    if (w < 89 || h < 89) {
-        resizePatternStage(stage, 3 * w, 3 * h);
+    if (layout.tiled) {
+        resizePatternStage(stage, layout.width, layout.height);
         float* tiledBand = nullptr;
         float* tiledGuide = nullptr;
         frames.push(kTagTiled, {{tiledBand, 9 * w * h * 4}, {tiledGuide, 9 * w * h * 4}});
@@ -89,10 +100,10 @@ void analyzeRepeatedPattern(PatternStageCpu& stage, const float* band, const flo
         tile3x3(guide, tiledGuide, w, h);
         band = tiledBand;
         guide = tiledGuide;
-        w *= 3;
-        h *= 3;
-        threshold = 0.15f;
+        w = layout.width;
+        h = layout.height;
     }
+    const float threshold = layout.threshold;
     const SearchOffsets& wide = sadFilterStatics().wide;
     const int64_t n = w * h;
     PlaneBuffer q;

@@ -11,6 +11,16 @@ struct NoiseParameters;
 struct PatternScaleParams;
 struct PatternStageCpu;
 
+// How a w x h band is analysed: not at all (a side below 28), as its 3 x 3 tiling (a side
+// below 89) or as it is, and the score a pass must reach.
+struct PatternAnalysisLayout {
+    bool analysed;
+    bool tiled;
+    int64_t width, height;  // of the analysed plane
+    float threshold;
+};
+PatternAnalysisLayout patternAnalysisLayout(int64_t w, int64_t h);
+
 // Fills patternScores[b], patternOffsets[b] and patternMeasures[.][b] of words from the
 // packed w x h band and guide (not modified). A side below 28 writes nothing; planes with a
 // side below 89 are analysed as their 3 x 3 tiling (score threshold 0.15, else 0.1), and the
