@@ -21,7 +21,7 @@
 namespace orvo {
 
 class FilterJobThread;
-class GrowingMemoryStack;
+struct GrowingMemoryStack;
 class Image;
 
 constexpr int kMaxNeighbours = 10;
