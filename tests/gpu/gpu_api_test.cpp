@@ -237,6 +237,19 @@ TEST(GpuHostCallback, RecordLayoutAndRun) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&mark);
     EXPECT_EQ(bytes[0], 1);  // pending flag: the first byte
     EXPECT_EQ(bytes[1], 1);  // done flag: the second byte
+
+    // Deferred: queued behind the event, run later on another thread.
+    Mark later;
+    later.function = mark.function;
+    api->deferHostCallbacks(true);
+    GpuEvent e2 = api->createEvent(&later, 0);
+    EXPECT_EQ(later.pending.load(), 1);
+    EXPECT_EQ(later.done.load(), 0);
+    std::thread driver([&] { EXPECT_EQ(api->runHostCallbacks(), 1); });
+    driver.join();
+    EXPECT_EQ(later.done.load(), 1);
+    EXPECT_EQ(later.runs, 1);
+    api->destroyEvent(&e2);
 }
 
 }  // namespace

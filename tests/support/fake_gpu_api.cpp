@@ -137,6 +137,26 @@ uint8_t* FakeGpuApi::hostAddress(GpuDeviceHandle handle, uint64_t offset, uint64
     return it->second.data.get() + offset;
 }
 
+void FakeGpuApi::deferHostCallbacks(bool deferred) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    deferCallbacks_ = deferred;
+}
+
+int FakeGpuApi::runHostCallbacks() {
+    std::vector<GPUHostCallback*> queued;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        queued.swap(queuedCallbacks_);
+    }
+    for (GPUHostCallback* callback : queued) runHostCallback(callback);
+    return static_cast<int>(queued.size());
+}
+
+void FakeGpuApi::runHostCallback(GPUHostCallback* callback) {
+    if (callback->function) callback->function(0, callback);
+    callback->done.store(1, std::memory_order_release);
+}
+
 // --- helpers ---
 
 FakeGpuApi::ThreadData& FakeGpuApi::thread(uint32_t siteId) {
@@ -434,10 +454,15 @@ GpuEvent FakeGpuApi::createEvent(GPUHostCallback* callback, uint8_t /*noTiming*/
     recordOrRaise(FakeGpuCall::CreateEvent, reinterpret_cast<uint64_t>(callback), 0, t.deviceIndex);
     t.synchronized = false;
     if (callback) {
-        // The fake device has already reached the event: the callback runs at once.
         callback->pending.store(1, std::memory_order_release);
-        if (callback->function) callback->function(0, callback);
-        callback->done.store(1, std::memory_order_release);
+        bool deferred;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            deferred = deferCallbacks_;
+            if (deferred) queuedCallbacks_.push_back(callback);
+        }
+        // Not deferred: the fake device has already reached the event.
+        if (!deferred) runHostCallback(callback);
     }
     return newObject<GpuEvent>();
 }
@@ -484,6 +509,7 @@ bool FakeGpuApi::hasByteAddressableStore() {
 void FakeGpuApi::synchronize() {
     ThreadData& t = thread(0xFA4E004Du);
     recordOrRaise(FakeGpuCall::Synchronize, 0, 0, t.deviceIndex);
+    runHostCallbacks();
     t.synchronized = true;
 }
 

@@ -78,6 +78,12 @@ public:
     void failCall(FakeGpuCall call, int nth, int32_t nativeCode = 2);
     void clearFailures();
     void setPinAccepted(bool accepted) { pinAccepted_ = accepted; }
+    // Host callbacks of createEvent run at once on the calling thread (the default), or,
+    // when deferred, wait until runHostCallbacks (from any thread, like a driver thread) or
+    // a synchronize of the thread that queued them.
+    void deferHostCallbacks(bool deferred);
+    // Runs the queued host callbacks; returns how many ran.
+    int runHostCallbacks();
     std::vector<FakeGpuRecord> records() const;
     std::vector<FakeGpuRecord> records(FakeGpuCall call) const;
     int64_t count(FakeGpuCall call) const;
@@ -155,6 +161,7 @@ private:
     class DeviceInfo;
 
     ThreadData& thread(uint32_t siteId);
+    static void runHostCallback(GPUHostCallback* callback);
     // Records the call; returns the native code of an injected failure, 0 otherwise.
     int32_t record(FakeGpuCall call, uint64_t address, uint64_t bytes);
     // Records the call and raises a GPUError for an injected failure.
@@ -193,6 +200,8 @@ private:
     int64_t loggedFailures_ = 0;
     int64_t invalidAccesses_ = 0;
     bool pinAccepted_ = true;
+    bool deferCallbacks_ = false;
+    std::vector<GPUHostCallback*> queuedCallbacks_;
 };
 
 // Installs an api in gpuApis for the lifetime of the object (the previous entry comes back).
