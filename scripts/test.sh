@@ -22,5 +22,5 @@ run_suite() {  # name, build targets (empty: all), ctest filter arguments, cmake
 run_suite plain "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite asan "" "" -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=address
-TSAN_OPTIONS=halt_on_error=1 run_suite tsan "test_runtime" "-R Threads|Spin|Barrier|Semaphore|Pool|Static" \
+TSAN_OPTIONS=halt_on_error=1 run_suite tsan "test_runtime test_bench" "-R Threads|Spin|Barrier|Semaphore|Pool|Static" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=thread
