@@ -13,6 +13,7 @@
 #include "filter/take_tile.h"
 #include "filter/work_buffer_pool.h"
 #include "gpu/gpu_session.h"
+#include "gpu/gpu_subsystem.h"
 #include "image/image.h"
 #include "image/sample_rows.h"
 #include "runtime/cpu_info.h"
@@ -121,8 +122,10 @@ bool renderImage(FilterEngine& engine, const Image& input, Image& output, int32_
         clearDeviceRetry(engine);
 
         GPUSession session;
-        openGPUSession(session, gpuManager(), engine.deviceSelection, &key, engine.exclusiveUse, &engine.deviceRetry,
-                       &engine.grantDiffers);
+        uint8_t grantFailed = 0;
+        openGPUSession(session, gpuManager(), reinterpret_cast<const GPUUsageTable*>(engine.deviceSelection.get()), &key,
+                       engine.exclusiveUse, &grantFailed, &engine.grantDiffers);
+        if (grantFailed) engine.deviceRetry.store(1);
         ok = true;
         if (engine.deviceRetry.load()) {
             closeGPUSession(session);
@@ -138,7 +141,7 @@ bool renderImage(FilterEngine& engine, const Image& input, Image& output, int32_
         // there are logical processors.
         while (static_cast<int64_t>(workStacks.size()) < threads) workStacks.push_back(std::make_unique<GrowingMemoryStack>());
         {
-            AttemptPool attempt(W, H, engine.spatialTileSize, engine.spatialMargin, session.capability,
+            AttemptPool attempt(W, H, engine.spatialTileSize, engine.spatialMargin, session.needsStaging,
                                 threads > devices ? devices + 1 : devices);
             engine.activeWorkerCount = 0;
             engine.jobs.resize(threads - 1);

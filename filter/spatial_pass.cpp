@@ -10,6 +10,7 @@
 #include "filter/scratch_frame.h"
 #include "filter/take_tile.h"
 #include "filter/work_buffer_pool.h"
+#include "gpu/gpu_error.h"
 #include "gpu/gpu_session.h"
 #include "image/colour_transform.h"
 #include "image/sample_rows.h"
@@ -180,7 +181,9 @@ void spatialTilesCpu(FilterEngine& engine, const Image& input, const Image& refe
 bool spatialPassWorker(FilterEngine& engine, const Image& input, const Image& reference, Image& output,
                        const float* noiseFactorMap, WorkBufferPool& pool, GPUSession& session,
                        GrowingMemoryStack& stack) {
-    DeviceLease lease = acquireDevice(session, 2, &engine.deviceRetry, 0, 0);
+    uint8_t bindFailed = 0;
+    DeviceLease lease = acquireDevice(session, 2, &bindFailed, false, 0);
+    if (bindFailed) engine.deviceRetry.store(1);
     bool ok = false;
     if (!engine.deviceRetry.load()) {
         try {
