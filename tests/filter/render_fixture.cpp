@@ -1,15 +1,21 @@
 #include "filter/render_fixture.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "filter/noise_profile_builder.h"
 #include "filter/render_image.h"
+#include "gpu/gpu_subsystem.h"
 #include "runtime/cpu_info.h"
 
 namespace orvo::test {
 
 RenderFixture::RenderFixture() : settings(stillFilterDefaults()) {
+    detectCPU();  // the instruction-set flags the program runs with
     savedWorkers_ = cpuInfo().workerThreadCount.load();
+    // The render asks the process-wide GPU manager for a session, as the benchmark does.
+    if (!gpuManager()) initGPUSubsystem();
     setFilterSettings(engine, &settings);
     setParameterTemplate(engine, &channelParamsTemplate());
     setProfileRecord(engine, &profile.record);
@@ -17,15 +23,30 @@ RenderFixture::RenderFixture() : settings(stillFilterDefaults()) {
 
 RenderFixture::~RenderFixture() { cpuInfo().workerThreadCount.store(savedWorkers_); }
 
-void RenderFixture::buildProfile(float sigma) {
-    const int64_t n = 256;
-    Plane flat(n * n, 128.0f);
-    std::vector<Plane> planes;
-    for (int c = 0; c < 3; ++c) planes.push_back(addGaussianNoise(flat, sigma, 1000 + c));
-    Image sample;
-    fillImage(sample, planes, n, n, 0);
-    buildNoiseProfile(engine, sample, true);
+namespace {
+
+// Measuring a profile takes a while; each noise level is measured once per process.
+const ProfileRecord& measuredProfile(float sigma) {
+    static std::map<float, std::unique_ptr<ProfileRecordHolder>> cache;
+    auto& slot = cache[sigma];
+    if (!slot) {
+        slot = std::make_unique<ProfileRecordHolder>();
+        const int64_t n = 256;
+        Plane flat(n * n, 128.0f);
+        std::vector<Plane> planes;
+        for (int c = 0; c < 3; ++c) planes.push_back(addGaussianNoise(flat, sigma, 1000 + c));
+        Image sample;
+        fillImage(sample, planes, n, n, 0);
+        FilterEngine engine;
+        setProfileRecord(engine, &slot->record);
+        buildNoiseProfile(engine, sample, true);
+    }
+    return slot->record;
 }
+
+}  // namespace
+
+void RenderFixture::buildProfile(float sigma) { copyProfileRecord(profile.record, measuredProfile(sigma)); }
 
 bool RenderFixture::render(const Image& input, Image& output, int32_t outputType, int64_t workers) {
     cpuInfo().workerThreadCount.store(workers);

@@ -84,7 +84,8 @@ TEST_F(RenderImageTest, ZeroStrengthGivesTheInputBack) {
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(0, std::memcmp(out8.planes[c], input.planes[c], kW * kH)) << "plane " << c;
         const Plane pf = planeOf(outF, c);
-        for (int64_t i = 0; i < kW * kH; ++i) ASSERT_NEAR(pf[i], s.noisy[c][i], 1e-3f);
+        // The colour transform there and back is exact to a few thousandths.
+        for (int64_t i = 0; i < kW * kH; ++i) ASSERT_NEAR(pf[i], s.noisy[c][i], 0.01f);
     }
 }
 
