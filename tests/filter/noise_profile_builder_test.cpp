@@ -31,6 +31,16 @@ public:
     bool cancelRequested(uint64_t) override { return true; }
 };
 
+// Sets analysisThreadCount for the lifetime of the object.
+class AnalysisThreads {
+public:
+    explicit AnalysisThreads(int64_t n) : saved_(cpuInfo().analysisThreadCount.load()) { cpuInfo().analysisThreadCount.store(n); }
+    ~AnalysisThreads() { cpuInfo().analysisThreadCount.store(saved_); }
+
+private:
+    int64_t saved_;
+};
+
 struct Fixture {
     FilterEngine engine;
     ProfileRecordHolder holder;
@@ -47,6 +57,7 @@ TEST(SizeClass, ShorterSideAgainstTheFiveSizes) {
 }
 
 TEST(BuildNoiseProfile, WhiteNoiseSampleMeasuresEveryBandAndIsValid) {
+    AnalysisThreads threads(6);
     Fixture f;
     f.record().detailFactors[0] = 30.0f;
     auto sample = noiseSample(256, 256, 0x2468ACE0u);
@@ -77,14 +88,15 @@ TEST(BuildNoiseProfile, WhiteNoiseSampleMeasuresEveryBandAndIsValid) {
 
 TEST(BuildNoiseProfile, SameProfileWithOneAndEightAnalysisThreads) {
     auto sample = noiseSample(96, 80, 0x13579BDFu);
-    CpuDescription& cpu = cpuInfo();
-    const int64_t saved = cpu.analysisThreadCount.load();
     Fixture one, eight;
-    cpu.analysisThreadCount.store(1);
-    ASSERT_TRUE(buildNoiseProfile(one.engine, *sample, true));
-    cpu.analysisThreadCount.store(8);
-    ASSERT_TRUE(buildNoiseProfile(eight.engine, *sample, true));
-    cpu.analysisThreadCount.store(saved);
+    {
+        AnalysisThreads threads(1);
+        ASSERT_TRUE(buildNoiseProfile(one.engine, *sample, true));
+    }
+    {
+        AnalysisThreads threads(8);
+        ASSERT_TRUE(buildNoiseProfile(eight.engine, *sample, true));
+    }
     EXPECT_TRUE(sameBytes(one.record().noiseProfile, eight.record().noiseProfile));
     EXPECT_EQ(0, std::memcmp(&one.record().brightnessTable, &eight.record().brightnessTable, sizeof(BrightnessNoiseTable)));
     EXPECT_EQ(computeProfileHash(one.record()), computeProfileHash(eight.record()));
