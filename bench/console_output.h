@@ -9,9 +9,6 @@
 
 namespace orvo {
 
-// Each byte as the UTF-8 encoding of the Latin-1 code point of the same value.
-std::string latin1ToUtf8(std::string_view bytes);
-
 // The text, without a line break and never used as a format.
 void printConsoleText(std::string_view text);
 // The text followed by a line break.

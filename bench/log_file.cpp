@@ -1,11 +1,12 @@
 #include "bench/log_file.h"
 
 #include <cstdio>
-#include <initializer_list>
 
 #include "bench/console_output.h"
+#include "platform/os_console.h"
 #include "platform/os_environment.h"
 #include "platform/os_lock.h"
+#include "runtime/system_folders.h"
 
 namespace orvo {
 
@@ -22,10 +23,6 @@ LogState& logState() {
     return *state;
 }
 
-std::string nonEmptyVariable(const char* name) {
-    return os::environmentVariable(name).value_or(std::string());
-}
-
 }  // namespace
 
 std::string logFileName(const std::tm& t) {
@@ -35,20 +32,10 @@ std::string logFileName(const std::tm& t) {
     return name;
 }
 
-std::string userProfileFolder() {
-    for (const char* name : {"USERPROFILE", "HOME"}) {
-        std::string folder = nonEmptyVariable(name);
-        if (!folder.empty()) return folder;
-    }
-    return std::string(".");
-}
-
-bool openLogFile(std::time_t startTime) { return openLogFileIn(userProfileFolder(), startTime); }
+bool openLogFile(std::time_t startTime) { return openLogFileIn(userProfileDir(), startTime); }
 
 bool openLogFileIn(const std::string& folder, std::time_t startTime) {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += logFileName(os::localCalendarTime(startTime));
+    const std::string path = joinPath(folder, logFileName(os::localCalendarTime(startTime)));
     std::FILE* file = std::fopen(path.c_str(), "w");
     {
         LogState& log = logState();
@@ -85,7 +72,7 @@ std::string logFilePath() {
 }
 
 void writeLogText(std::string_view text) {
-    const std::string utf8 = latin1ToUtf8(text);
+    const std::string utf8 = os::utf8FromLatin1(text);
     LogState& log = logState();
     os::LockGuard guard(log.lock);
     if (!log.file) return;

@@ -11,9 +11,6 @@ namespace orvo {
 // "OrvoBenchLog %i-%02i-%02i %02i-%02i-%02i.txt" of the local time.
 std::string logFileName(const std::tm& localTime);
 
-// USERPROFILE when set, else HOME, else "." (an empty value counts as unset).
-std::string userProfileFolder();
-
 // Opens the log for the start time in the user profile folder and prints where the log
 // goes; on failure prints "Could not open output file: <path>" and returns false.
 bool openLogFile(std::time_t startTime);

@@ -12,6 +12,7 @@
 #include "gpu/gpu_subsystem.h"
 #include "platform/os_process.h"
 #include "runtime/cpu_info.h"
+#include "runtime/error_log.h"
 
 
 namespace orvo {
@@ -20,6 +21,7 @@ int runOrvoBench(int argc, const char* const* argv) {
     // The console takes UTF-8 as it is: nothing to switch.
     for (const std::string& line : bannerLines()) printConsoleLine(line);
 
+    errorLogHook.store(writeToLog, std::memory_order_release);
     // A fatal check ends the process at once; the log keeps what was written until then.
     os::setFatalExitHook(flushLogFile);
 

@@ -6,7 +6,7 @@
 namespace orvo {
 
 class FilterEngine;
-class GrowingMemoryStack;
+struct GrowingMemoryStack;
 class Image;
 class WorkBufferPool;
 struct GPUSession;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/os_clock.h"
-#include "platform/os_environment.h"
 #include "runtime/cpu_info.h"
 #include "runtime/fatal_error.h"
+#include "runtime/system_folders.h"
 
 namespace orvo {
 
@@ -14,13 +14,6 @@ namespace {
 std::string& detectionLogText() {
     static std::string text;
     return text;
-}
-
-std::string temporaryFolderPath() {
-    std::string folder = os::environmentVariable("TMPDIR").value_or(std::string());
-    if (folder.empty()) folder = "/tmp";
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
 }
 
 }  // namespace
@@ -39,7 +32,8 @@ GPUManager::GPUManager(const char* headerText) {
         log += headerText;
         log += "\n\n";
     }
-    temporaryFolder = temporaryFolderPath();
+    temporaryFolder = tempDir();
+    if (temporaryFolder.size() > 1 && temporaryFolder.back() == '/') temporaryFolder.pop_back();
 
     // Each interface's part of the log ends with an empty line.
     log += "CUDA: device probing is not part of this build; no CUDA device is used.\n";

@@ -18,6 +18,7 @@ void initSpinSemaphore(SpinSemaphore& semaphore, int64_t limit) {
 }
 
 void acquireSlot(SpinSemaphore& s) {
+    ORVO_DEBUG_ASSERT(s.limit >= 1);
     for (;;) {
         if (atomicAdd(s.count, 1) < s.limit) return;
         atomicAdd(s.count, -1);
@@ -37,6 +38,7 @@ void initSpinBarrier(SpinBarrier& barrier, int64_t n) {
 }
 
 void barrierWait(SpinBarrier& b) {
+    ORVO_DEBUG_ASSERT(b.n >= 1);
     while (atomicLoad(b.leaving) > 0) yieldThread();  // the previous round is still leaving
     atomicAdd(b.arrived, 1);
     while (atomicLoad(b.arrived) < b.n) yieldThread();

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "bench/benchmark_output.h"
 #include "bench/console_output.h"
+#include "runtime/error_log.h"
 #include "support/temp_folder.h"
 
 namespace orvo {
@@ -64,40 +63,6 @@ TEST(LogFileName, FormatsTheLocalTime) {
     EXPECT_EQ(logFileName(t), "OrvoBenchLog 2026-01-05 07-08-09.txt");
 }
 
-// Sets or unsets an environment variable and restores it at the end.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-TEST(UserProfileFolder, ProfileThenHomeThenCurrentFolder) {
-    {
-        ScopedVariable profile("USERPROFILE", "/profile");
-        ScopedVariable home("HOME", "/home/someone");
-        EXPECT_EQ(userProfileFolder(), "/profile");
-    }
-    {
-        ScopedVariable profile("USERPROFILE", nullptr);
-        ScopedVariable home("HOME", "/home/someone");
-        EXPECT_EQ(userProfileFolder(), "/home/someone");
-    }
-    {
-        ScopedVariable profile("USERPROFILE", "");
-        ScopedVariable home("HOME", nullptr);
-        EXPECT_EQ(userProfileFolder(), ".");
-    }
-}
-
 TEST_F(LogFileTest, OpenPrintsWhereTheLogGoes) {
     ConsoleCapture console;
     ASSERT_TRUE(openLogFileIn(folder_.str(), 0));
@@ -133,6 +98,15 @@ TEST_F(LogFileTest, BenchmarkLinesReachTheConsoleInPiecesAndTheLogWhole) {
     EXPECT_EQ(logText(), "1 CPU core: 12.3 MPix/sec \xC3\xA9\n\n");
 }
 
+TEST_F(LogFileTest, ErrorLogTextsReachTheLogThroughTheHook) {
+    ConsoleCapture console;
+    ASSERT_TRUE(openLogFileIn(folder_.str(), 0));
+    errorLogHook.store(writeToLog);
+    showErrorLog("GPU error on CUDA: out of memory (2) in mallocGPU()");
+    errorLogHook.store(nullptr);
+    EXPECT_EQ(logText(), "GPU error on CUDA: out of memory (2) in mallocGPU()\n");
+}
+
 TEST_F(LogFileTest, ErrorTextsFromManyThreadsStayWhole) {
     ASSERT_TRUE(openLogFileIn(folder_.str(), 0));
     constexpr int kThreads = 8;
@@ -159,12 +133,6 @@ TEST_F(LogFileTest, ErrorTextsFromManyThreadsStayWhole) {
     }
     EXPECT_EQ(count, kThreads * kLines);
     EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads));
-}
-
-TEST(ConsoleOutput, Latin1BytesBecomeUtf8) {
-    EXPECT_EQ(latin1ToUtf8("abc"), "abc");
-    EXPECT_EQ(latin1ToUtf8("\xE9\xFF\x7F\x80"), "\xC3\xA9\xC3\xBF\x7F\xC2\x80");
-    EXPECT_EQ(latin1ToUtf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/fake_gpu_api.h"
 
@@ -92,6 +94,33 @@ TEST(GpuAllocStatsProcess, BackEndAllocationsAndErrorLog) {
     EXPECT_NE(out.find("UpdateMallocGPUStats Error!"), std::string::npos) << out;
     EXPECT_NE(out.find("device slot 40"), std::string::npos) << out;
     EXPECT_EQ(gpuSlotAllocatedBytes(9), before);
+}
+
+TEST(GpuAllocStatsProcess, ThreadsRecordAtOnce) {
+    test::FakeGpuApi api(kGpuApiCuda, {test::FakeGpuDevice("A")});
+    std::string log;
+    api.init(log);
+    const int64_t before = gpuSlotAllocatedBytes(11) + gpuSlotAllocatedBytes(12);
+    const int64_t live = gpuLiveAllocations();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            test::ScopedGpuContext context(api, 0, static_cast<uint8_t>(11 + t % 2));
+            std::vector<GpuDeviceHandle> held;
+            for (int i = 0; i < 200; ++i) {
+                held.push_back(api.mallocGPU(16 * (1 + i % 5)));
+                if (i % 3 == 2) {
+                    api.freeGPU(held.front());
+                    held.erase(held.begin());
+                }
+            }
+            for (GpuDeviceHandle h : held) api.freeGPU(h);
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(gpuSlotAllocatedBytes(11) + gpuSlotAllocatedBytes(12), before);
+    EXPECT_EQ(gpuLiveAllocations(), live);
+    EXPECT_EQ(api.liveDeviceBlocks(), 0u);
 }
 
 }  // namespace

@@ -140,6 +140,11 @@ TEST(GpuThreadData, OperationsWithoutAContextAreFatal) {
     EXPECT_EXIT(api->mallocGPU(16), testing::ExitedWithCode(3), "Assertion failed");
     EXPECT_EXIT(api->acquireStream(), testing::ExitedWithCode(3), "Assertion failed");
     EXPECT_EXIT(api->acquireContext(nullptr), testing::ExitedWithCode(3), "Assertion failed");
+    api->createContext(0, 0);
+    api->releaseContext(nullptr);  // released: the thread has no thread data any more
+    EXPECT_EQ(api->currentThreadData(), nullptr);
+    EXPECT_EXIT(api->currentStream(), testing::ExitedWithCode(3), "Assertion failed");
+    api->releaseParkedContexts();
     ScopedGpuContext context(*api);
     EXPECT_EXIT(api->createContext(0, 0), testing::ExitedWithCode(3), "Assertion failed");  // already has one
     EXPECT_EXIT(api->deviceInfo(1), testing::ExitedWithCode(3), "Assertion failed");
@@ -232,6 +237,19 @@ TEST(GpuHostCallback, RecordLayoutAndRun) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&mark);
     EXPECT_EQ(bytes[0], 1);  // pending flag: the first byte
     EXPECT_EQ(bytes[1], 1);  // done flag: the second byte
+
+    // Deferred: queued behind the event, run later on another thread.
+    Mark later;
+    later.function = mark.function;
+    api->deferHostCallbacks(true);
+    GpuEvent e2 = api->createEvent(&later, 0);
+    EXPECT_EQ(later.pending.load(), 1);
+    EXPECT_EQ(later.done.load(), 0);
+    std::thread driver([&] { EXPECT_EQ(api->runHostCallbacks(), 1); });
+    driver.join();
+    EXPECT_EQ(later.done.load(), 1);
+    EXPECT_EQ(later.runs, 1);
+    api->destroyEvent(&e2);
 }
 
 }  // namespace

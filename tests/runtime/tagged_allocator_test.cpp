@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/tagged_buffer.h"
 #include "support/fake_gpu_api.h"
@@ -136,6 +138,30 @@ TEST(TaggedAllocator, PinnedBlocksAreLockedWithEveryLoadedApi) {
     EXPECT_EQ(opencl.count(FakeGpuCall::UnpinMemory), 0);  // never locked there
     EXPECT_EQ(cuda.invalidAccesses(), 0);
     EXPECT_EQ(mallocPinned(int64_t{1} << 48, kTagMayFail), nullptr);
+}
+
+TEST(TaggedAllocator, ThreadsAllocateAndPinAtOnce) {
+    FakeGpuApi cuda(kGpuApiCuda);
+    ScopedGpuApiEntry e0(0, &cuda), e1(1, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 100; ++i) {
+                const int64_t size = 1000 + 997 * ((t * 100 + i) % 13);
+                void* plain = mallocTagged(size, kTag);
+                void* pinned = mallocPinned(size, kTag);
+                std::memset(plain, t, static_cast<size_t>(size));
+                std::memset(pinned, t, static_cast<size_t>(size));
+                freeTagged(pinned);
+                freeTagged(plain);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(cuda.count(FakeGpuCall::PinMemory), 600);
+    EXPECT_EQ(cuda.count(FakeGpuCall::UnpinMemory), 600);
+    EXPECT_EQ(cuda.pinnedHostBlocks(), 0u);
+    EXPECT_EQ(cuda.invalidAccesses(), 0);
 }
 
 TEST(TaggedAllocator, StandardAllocatorIsTheTaggedAllocator) {

@@ -65,9 +65,9 @@ public:
 
 class FakeGpuApi::DeviceInfo final : public GPUApi::BaseDeviceInfo {};
 
-FakeGpuApi::FakeGpuApi(int kind, std::vector<FakeGpuDevice> devices) : kind_(kind), specs_(std::move(devices)) {
-    for (size_t i = 0; i < specs_.size(); ++i)
-        if (specs_[i].uid == 0) specs_[i].uid = 0x1000 + i;
+FakeGpuApi::FakeGpuApi(int kind, std::vector<FakeGpuDevice> devices) : kind_(kind), fakeDevices_(std::move(devices)) {
+    for (size_t i = 0; i < fakeDevices_.size(); ++i)
+        if (fakeDevices_[i].uid == 0) fakeDevices_[i].uid = 0x1000 + i;
 }
 
 FakeGpuApi::~FakeGpuApi() { releaseParkedContexts(); }
@@ -137,6 +137,26 @@ uint8_t* FakeGpuApi::hostAddress(GpuDeviceHandle handle, uint64_t offset, uint64
     return it->second.data.get() + offset;
 }
 
+void FakeGpuApi::deferHostCallbacks(bool deferred) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    deferCallbacks_ = deferred;
+}
+
+int FakeGpuApi::runHostCallbacks() {
+    std::vector<GPUHostCallback*> queued;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        queued.swap(queuedCallbacks_);
+    }
+    for (GPUHostCallback* callback : queued) runHostCallback(callback);
+    return static_cast<int>(queued.size());
+}
+
+void FakeGpuApi::runHostCallback(GPUHostCallback* callback) {
+    if (callback->function) callback->function(0, callback);
+    callback->done.store(1, std::memory_order_release);
+}
+
 // --- helpers ---
 
 FakeGpuApi::ThreadData& FakeGpuApi::thread(uint32_t siteId) {
@@ -183,9 +203,9 @@ void FakeGpuApi::copyRect(const uint8_t* src, uint64_t srcPitch, uint8_t* dst, u
     for (uint64_t y = 0; y < height; ++y) std::memmove(dst + y * dstPitch, src + y * srcPitch, width);
 }
 
-const FakeGpuDevice& FakeGpuApi::spec(uint8_t index) const {
+const FakeGpuDevice& FakeGpuApi::fakeDevice(uint8_t index) const {
     checkDeviceIndex(index, 0xFA4E0002u);
-    return specs_[index];
+    return fakeDevices_[index];
 }
 
 // Extent in bytes of a rectangle at (x, y) with the pitch: where its last row ends.
@@ -266,7 +286,7 @@ bool FakeGpuApi::testDevice(uint8_t index, const std::string& tempPath, std::str
 
 bool FakeGpuApi::getDeviceMemory(uint8_t index, bool& limitedTo32Bit, uint64_t& totalBytes,
                                  uint64_t& availableBytes, bool quiet) {
-    const FakeGpuDevice& d = spec(index);
+    const FakeGpuDevice& d = fakeDevice(index);
     if (int32_t code = record(FakeGpuCall::GetDeviceMemory, index, 0)) {
         if (!quiet) raise(code, FakeGpuCall::GetDeviceMemory, index);
         GPUError e;
@@ -281,7 +301,7 @@ bool FakeGpuApi::getDeviceMemory(uint8_t index, bool& limitedTo32Bit, uint64_t& 
 }
 
 uint64_t FakeGpuApi::getDeviceUID(GpuNativeDevice device) {
-    return spec(static_cast<uint8_t>(static_cast<uint64_t>(device))).uid;
+    return fakeDevice(static_cast<uint8_t>(static_cast<uint64_t>(device))).uid;
 }
 
 uint64_t FakeGpuApi::getDeviceUID(GpuStream stream) {
@@ -292,32 +312,32 @@ uint64_t FakeGpuApi::getDeviceUID(GpuStream stream) {
         ORVO_CHECK(it != streamDevice_.end(), 0xFA4E0020u, 0);
         device = it->second;
     }
-    return spec(device).uid;
+    return fakeDevice(device).uid;
 }
 
 uint8_t FakeGpuApi::deviceIndexOf(uint64_t uid) const {
-    for (size_t i = 0; i < specs_.size() && i < static_cast<size_t>(deviceCount()); ++i)
-        if (specs_[i].uid == uid) return static_cast<uint8_t>(i);
+    for (size_t i = 0; i < fakeDevices_.size() && i < static_cast<size_t>(deviceCount()); ++i)
+        if (fakeDevices_[i].uid == uid) return static_cast<uint8_t>(i);
     return kNoDevice;
 }
 
-int32_t FakeGpuApi::currentDeviceCapability() { return spec(thread(0xFA4E0021u).deviceIndex).capability; }
+int32_t FakeGpuApi::currentDeviceCapability() { return fakeDevice(thread(0xFA4E0021u).deviceIndex).capability; }
 
 int32_t FakeGpuApi::deviceCapability(uint8_t index) {
     requireInitialized(0xFA4E0022u);
-    return spec(index).capability;
+    return fakeDevice(index).capability;
 }
 
 void FakeGpuApi::init(std::string& log) {
     ORVO_CHECK(!initialized(), 0xFA4E0023u, 0);
-    for (const FakeGpuDevice& d : specs_) {
+    for (const FakeGpuDevice& d : fakeDevices_) {
         auto info = std::make_unique<DeviceInfo>();
         info->setName(d.name);
         info->setAlternativeName(d.alternativeName);
         info->usable = d.usable ? 1 : 0;
         addDevice(std::move(info));
     }
-    log += std::string(apiName()) + ": " + std::to_string(specs_.size()) + " fake device(s)\n";
+    log += std::string(apiName()) + ": " + std::to_string(fakeDevices_.size()) + " fake device(s)\n";
     markInitialized();
     buildDeviceLabels();
 }
@@ -434,10 +454,15 @@ GpuEvent FakeGpuApi::createEvent(GPUHostCallback* callback, uint8_t /*noTiming*/
     recordOrRaise(FakeGpuCall::CreateEvent, reinterpret_cast<uint64_t>(callback), 0, t.deviceIndex);
     t.synchronized = false;
     if (callback) {
-        // The fake device has already reached the event: the callback runs at once.
         callback->pending.store(1, std::memory_order_release);
-        if (callback->function) callback->function(0, callback);
-        callback->done.store(1, std::memory_order_release);
+        bool deferred;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            deferred = deferCallbacks_;
+            if (deferred) queuedCallbacks_.push_back(callback);
+        }
+        // Not deferred: the fake device has already reached the event.
+        if (!deferred) runHostCallback(callback);
     }
     return newObject<GpuEvent>();
 }
@@ -484,6 +509,7 @@ bool FakeGpuApi::hasByteAddressableStore() {
 void FakeGpuApi::synchronize() {
     ThreadData& t = thread(0xFA4E004Du);
     recordOrRaise(FakeGpuCall::Synchronize, 0, 0, t.deviceIndex);
+    runHostCallbacks();
     t.synchronized = true;
 }
 
@@ -570,7 +596,7 @@ bool FakeGpuApi::directTransferFlag2() {
     return true;
 }
 
-int32_t FakeGpuApi::currentMaxThreadsPerBlock() { return spec(thread(0xFA4E0054u).deviceIndex).maxThreadsPerBlock; }
+int32_t FakeGpuApi::currentMaxThreadsPerBlock() { return fakeDevice(thread(0xFA4E0054u).deviceIndex).maxThreadsPerBlock; }
 
 uint8_t FakeGpuApi::currentDeviceIndex() { return thread(0xFA4E0055u).deviceIndex; }
 

@@ -78,6 +78,12 @@ public:
     void failCall(FakeGpuCall call, int nth, int32_t nativeCode = 2);
     void clearFailures();
     void setPinAccepted(bool accepted) { pinAccepted_ = accepted; }
+    // Host callbacks of createEvent run at once on the calling thread (the default), or,
+    // when deferred, wait until runHostCallbacks (from any thread, like a driver thread) or
+    // a synchronize of the thread that queued them.
+    void deferHostCallbacks(bool deferred);
+    // Runs the queued host callbacks; returns how many ran.
+    int runHostCallbacks();
     std::vector<FakeGpuRecord> records() const;
     std::vector<FakeGpuRecord> records(FakeGpuCall call) const;
     int64_t count(FakeGpuCall call) const;
@@ -155,6 +161,7 @@ private:
     class DeviceInfo;
 
     ThreadData& thread(uint32_t siteId);
+    static void runHostCallback(GPUHostCallback* callback);
     // Records the call; returns the native code of an injected failure, 0 otherwise.
     int32_t record(FakeGpuCall call, uint64_t address, uint64_t bytes);
     // Records the call and raises a GPUError for an injected failure.
@@ -163,7 +170,7 @@ private:
     uint8_t* checkedAddress(GpuDeviceHandle handle, uint64_t offset, uint64_t bytes, FakeGpuCall call);
     void copyRect(const uint8_t* src, uint64_t srcPitch, uint8_t* dst, uint64_t dstPitch, uint64_t width,
                   uint64_t height);
-    const FakeGpuDevice& spec(uint8_t index) const;
+    const FakeGpuDevice& fakeDevice(uint8_t index) const;
 
     struct Failure {
         FakeGpuCall call;
@@ -172,7 +179,7 @@ private:
     };
 
     const int kind_;
-    std::vector<FakeGpuDevice> specs_;
+    std::vector<FakeGpuDevice> fakeDevices_;
     mutable std::mutex mutex_;  // guards everything below
     std::vector<FakeGpuRecord> records_;
     std::map<FakeGpuCall, int64_t> counts_;
@@ -193,6 +200,8 @@ private:
     int64_t loggedFailures_ = 0;
     int64_t invalidAccesses_ = 0;
     bool pinAccepted_ = true;
+    bool deferCallbacks_ = false;
+    std::vector<GPUHostCallback*> queuedCallbacks_;
 };
 
 // Installs an api in gpuApis for the lifetime of the object (the previous entry comes back).
