@@ -17,6 +17,9 @@
 #include "runtime/fatal_error.h"
 #include "runtime/float_array_ops.h"
 #include "image/row_column_filters.h"
+#include "temporal/pattern_stage_cpu.h"
+#include "temporal/repeated_pattern_filter.h"
+#include "temporal/repeated_pattern_removal.h"
 
 namespace orvo {
 namespace {
@@ -215,6 +218,7 @@ void filterLevelCpu(TerminateNotifier* notifier, const float* U, const float* Ri
     const bool xaValid = a0 > 0.0f;
     const bool directions =
         count > 0 && 2 * gB.radius < rw && 2 * gB.radius < rh && qB[0] != kNotMeasured;
+    bool patternRan = false;
 
     if (!directions) {
         rampMul(L3, U, N, T, 1.0f, 2.0f * T, 0.0f, n);
@@ -341,14 +345,35 @@ void filterLevelCpu(TerminateNotifier* notifier, const float* U, const float* Ri
 
         if (flagE) {
             chooseOnGuide(gE, qE, gE.radius / 2, false);
+            patternRan = info.patternPass && dr > 0.0f;
+            float* const H3 = H2;  // free once stage D has built Gd
+            if (patternRan) {
+                attenuateArray(S, Bmax, T1, 1.05f * a, n);
+                addArrays(N, T1, H3, n);
+            }
             removeStructure(gE, 1.0f);
-            // The repeated-pattern pass keeps self-similar texture out of the estimate. Its
-            // stages are not part of this build yet; running without them would silently
-            // give a different filter, so this is a hard stop (renderImage refuses such
-            // settings before any tile is filtered).
-            ORVO_CHECK_MSG(!(info.patternPass && dr > 0.0f),
-                           "The repeated-pattern filter (spatial quality 2 with detail recovery) is not built yet",
-                           0x7A3C0B13u, set);
+            // The repeated-pattern pass keeps self-similar texture out of the estimate: the
+            // component Pc (kept in E1, free from here on) is taken out of the correction.
+            if (patternRan) {
+                float* const Gp = T1;
+                float* const Np = T3;
+                float* const Racc = T4;
+                ScopedPatternStage stage(rw, rh, stack);
+                stage->terminateNotifier = notifier;
+                removeRepeatedPattern(*stage, H3, Gp, lv, nullptr, T2, noiseParams);
+                removeRepeatedPattern(*stage, N, Np, lv, Racc, T2, noiseParams);
+                float* const guide = H;  // Gd is no longer needed
+                if (P) {
+                    addArrays(Gp, P, guide, n);
+                    std::memcpy(P, Gp, sizeof(float) * n);
+                } else {
+                    std::memcpy(guide, Gp, sizeof(float) * n);
+                }
+                filterRepeatedPattern(*stage, Np, guide, Np, lv, noiseParams, params.detailScales[lv], dr);
+                if (cancelled(notifier)) return;
+                subtractArrays(N, Racc, E1, n);
+                subtractArrays(E1, Np, E1, n);
+            }
         } else if (P) {
             std::memset(P, 0, sizeof(float) * n);
         }
@@ -373,8 +398,13 @@ void filterLevelCpu(TerminateNotifier* notifier, const float* U, const float* Ri
         if (xaValid) addArrays(N, Xa, N, n);
     }
 
-    // Correction from the estimate E = N.
+    // Correction from the estimate E = N, less the self-similar component when the pattern
+    // pass ran (N itself stays the estimate of the sharpening).
     const float* E = N;
+    if (patternRan) {
+        subtractArrays(N, E1, H2, n);
+        E = H2;
+    }
     if (tf > 0.0f && o != 1.0f) {
         clampAffineMulArray(Rin, E, out, tf * (1.0f - o), -1.0f, -1.0f, -o, n);
     } else if (tf > 0.0f) {

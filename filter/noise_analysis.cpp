@@ -17,6 +17,8 @@
 #include "runtime/fatal_error.h"
 #include "runtime/float_array_ops.h"
 #include "runtime/memory_stack.h"
+#include "temporal/pattern_stage_cpu.h"
+#include "temporal/repeated_pattern_analysis.h"
 
 namespace orvo {
 
@@ -106,8 +108,8 @@ struct Scratch {
 class PlaneAnalysis {
 public:
     PlaneAnalysis(const float* plane, int64_t w, int64_t h, NoiseParameters& record, int64_t bandCount,
-                  Scratch& s)
-        : plane_(plane), w_(w), h_(h), rec_(record), bandCount_(bandCount), s_(s) {}
+                  Scratch& s, GrowingMemoryStack& stack)
+        : plane_(plane), w_(w), h_(h), rec_(record), bandCount_(bandCount), s_(s), stack_(stack) {}
 
     void run(int64_t set) {
         buildPyramid();
@@ -395,10 +397,9 @@ private:
         float* guide = s_.work[2];
         addArrays(band_, sum, guide, nb_);
         addArrays(guide, s_.selection, guide, nb_);
-        // The repeated-pattern analysis of (band, guide) for band b, which fills the pattern
-        // words of the record, belongs to the temporal subsystem's pattern stage and is not
-        // measured yet: patternScores, patternOffsets and patternMeasures keep their initial
-        // "not measured" values.
+        // The repeated-pattern analysis of (band, guide) fills the band's pattern words.
+        ScopedPatternStage stage(wb_, hb_, stack_);
+        analyzeRepeatedPattern(*stage, band_, guide, wb_, hb_, b, rec_);
     }
 
     const float* plane_;
@@ -406,6 +407,7 @@ private:
     NoiseParameters& rec_;
     int64_t bandCount_;
     Scratch& s_;
+    GrowingMemoryStack& stack_;
 
     int64_t bw_[kNoiseBands] = {};
     int64_t bh_[kNoiseBands] = {};
@@ -481,7 +483,7 @@ void analyzeNoisePlane(const float* plane, int64_t w, int64_t h, NoiseParameters
     scratch.carve(carver, w, h, bandCount, directions);
 
     resetNoiseParameters(record);
-    PlaneAnalysis analysis(plane, w, h, record, bandCount, scratch);
+    PlaneAnalysis analysis(plane, w, h, record, bandCount, scratch, stack);
     analysis.run(set);
 }
 

@@ -28,19 +28,6 @@ namespace {
 constexpr int64_t kMinimumFilteredSide = 48;
 constexpr uint32_t kRegionRecordTag = 0xF26831D6;
 
-// Whether a channel would run the repeated-pattern pass, whose stages this build does not
-// have yet.
-bool needsPatternPass(const FilterEngine& engine) {
-    const DirectionSetTable& table = directionSetTable();
-    for (const ChannelParams& p : engine.channelParams) {
-        if (p.directionSet < 0 || p.directionSet >= kDirectionSets || !table.sets[p.directionSet].patternPass) continue;
-        for (int64_t k = 0; k < p.levelCount && k < 5; ++k) {
-            if (p.detailRecoveryAmounts[k] > 0.0f) return true;
-        }
-    }
-    return false;
-}
-
 // One attempt's tile pool with its region records (freed on every way out).
 struct AttemptPool {
     EngineWorkBufferPool pool;
@@ -94,13 +81,6 @@ bool renderImage(FilterEngine& engine, const Image& input, Image& output, int32_
     if (W < kMinimumFilteredSide || H < kMinimumFilteredSide) {
         copyRect(input, 0, 0, W, H, output, outputSampleType);
         return true;
-    }
-    if (needsPatternPass(engine)) {
-        showErrorLog(
-            "Error: these filter settings need the repeated-pattern filter (spatial quality 2 with detail "
-            "recovery), which is not built yet.",
-            nullptr, -1);
-        return false;
     }
 
     output.allocate(W, H, outputSampleType, input.singlePlane != 0, input.alpha != nullptr, false);

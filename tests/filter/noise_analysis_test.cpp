@@ -167,15 +167,23 @@ TEST(NoiseAnalysis, SetZeroMeasuresOnlyTheBaseStatistics) {
     for (int i = 55; i < kStatisticWords; ++i) ASSERT_EQ(words(*p)[i], kNotMeasured) << i;
 }
 
-TEST(NoiseAnalysis, RepeatableAndPatternWordsUntouched) {
+TEST(NoiseAnalysis, RepeatableAndPatternWordsOfSetFour) {
     const auto plane = gaussianPlane(80, 72, 5.0f, 9u);
     auto a = analyse(plane, 80, 72, 5, -1);
     auto b = analyse(plane, 80, 72, 5, -1);
     EXPECT_EQ(0, std::memcmp(a.get(), b.get(), sizeof(NoiseParameters)));
-    NoiseParameters fresh;
-    EXPECT_EQ(0, std::memcmp(a->patternScores, fresh.patternScores,
-                             sizeof(NoiseParameters) - offsetof(NoiseParameters, patternScores)));
     EXPECT_GT(a->pairWideDirectionalQ99[4][0][0], 0.0f);  // set 4 stage E ran
+    // Its repeated-pattern pass measured band 0 (80 x 72, analysed as its 3 x 3 tiling); the
+    // bands below 28 samples keep their initial words.
+    EXPECT_GE(a->patternScores[0][0], 0.0f);
+    for (int k = 0; k < 4; ++k) EXPECT_GT(a->patternMeasures[k][0], 0.0f) << k;
+    NoiseParameters fresh;
+    EXPECT_EQ(a->patternScores[2][0], fresh.patternScores[2][0]);
+    EXPECT_EQ(0, std::memcmp(a->patternOffsets[2], fresh.patternOffsets[2], sizeof(fresh.patternOffsets[2])));
+    // Other sets leave the pattern words untouched.
+    auto c = analyse(plane, 80, 72, 5, 3);
+    EXPECT_EQ(0, std::memcmp(c->patternScores, fresh.patternScores,
+                             sizeof(NoiseParameters) - offsetof(NoiseParameters, patternScores)));
 }
 
 // The vector paths differ from each other only by rounding and the reciprocal square root

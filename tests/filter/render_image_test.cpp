@@ -207,6 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Variant{"defaults", [](FilterSettings&) {}},
                       Variant{"q0", [](FilterSettings& s) { s.spatialQuality = 0; }},
                       Variant{"q2", [](FilterSettings& s) { s.spatialQuality = 2; }},
+                      Variant{"q2 dr+", [](FilterSettings& s) {
+                                  s.spatialQuality = 2;
+                                  s.detailRecovery = 1;
+                              }},
                       Variant{"vlf-", [](FilterSettings& s) {
                                   s.veryLowFrequencies() = 0.0f;
                                   s.ultraLowFrequencies() = 0.0f;
@@ -219,16 +223,6 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
-
-TEST_F(RenderImageTest, PatternStageSettingsFailWithAClearError) {
-    f.settings.spatialQuality = 2;
-    f.settings.detailRecovery = 1;
-    f.buildProfile(10.0f);
-    const NoisyScene s = makeScene(96, 96, 10.0f, 2);
-    Image input, output;
-    fillImage(input, s.noisy, 96, 96, 0);
-    EXPECT_FALSE(f.render(input, output, 0, 2));
-}
 
 TEST_F(RenderImageTest, ImagesBelow48AreCopiedAnd48IsFiltered) {
     f.buildProfile(10.0f);
