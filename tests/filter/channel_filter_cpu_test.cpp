@@ -238,22 +238,37 @@ TEST(LevelFilter, ZeroAmountWithoutResidualGivesNoCorrection) {
 namespace orvo::test {
 namespace {
 
-// Set 4 with detail recovery needs the repeated-pattern filter, which this build lacks: the
-// level filter stops with a message that names it rather than filtering without it.
-TEST(LevelFilterDeathTest, PatternPassWithoutThePatternFilterStopsClearly) {
+// Set 4 with detail recovery runs the repeated-pattern pass: it replaces the carried pattern
+// plane P with the pattern-free guide, and on white noise (no self-similar content) it changes
+// the correction only a little.
+TEST(LevelFilter, PatternPassRunsAndCarriesItsGuide) {
     ChannelParams p = stillParams(0);
     p.directionSet = 4;
-    p.detailRecoveryAmounts[0] = 1.0f;
     const int64_t w = 64, h = 64, n = w * h;
     const Plane U = addGaussianNoise(Plane(n, 0.0f), 1.0f, 5);
-    auto run = [&] {
-        Plane out(n, 1.0f), V(n, 1.0f), Q(n, 0.0f), P(n, 0.0f);
+    auto run = [&](float dr, Plane& P) {
+        p.detailRecoveryAmounts[0] = dr;
+        Plane out(n, 1.0f), V(n, 1.0f), Q(n, 0.0f);
         std::vector<uint8_t> Y(n, 0);
         GrowingMemoryStack stack;
         filterLevelCpu(nullptr, U.data(), out.data(), out.data(), w, h, 0, p, measuredNoise(), Q.data(), P.data(),
                        V.data(), Y.data(), stack);
+        EXPECT_EQ(stack.frameCount, 0);
+        return out;
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "repeated-pattern filter");
+    Plane P0(n, 0.0f), P1(n, 0.0f);
+    const Plane plain = run(0.0f, P0);
+    const Plane recovered = run(1.0f, P1);
+    double diff = 0.0, size = 0.0, carried = 0.0;
+    for (int64_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(std::isfinite(recovered[i])) << i;
+        diff += std::fabs(recovered[i] - plain[i]);
+        size += std::fabs(plain[i]);
+        carried += std::fabs(P1[i]);
+        ASSERT_EQ(P0[i], 0.0f);  // without the pass P is passed on unchanged
+    }
+    EXPECT_GT(carried, 0.0);
+    EXPECT_LT(diff, 0.25 * size);
 }
 
 }  // namespace
