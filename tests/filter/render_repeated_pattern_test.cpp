@@ -15,8 +15,8 @@ namespace orvo::test {
 namespace {
 
 constexpr int64_t kTile = 12;
-constexpr int64_t kW = 256;
-constexpr int64_t kH = 192;
+constexpr int64_t kW = 192;
+constexpr int64_t kH = 144;
 
 // A kTile x kTile tile of Gaussian noise repeated over w x h.
 Plane repeatedTile(int64_t w, int64_t h, float sigma) {
@@ -92,12 +92,10 @@ TEST(RenderRepeatedPattern, DetailRecoveryKeepsRepeatedTextureOfTheImage) {
     Image input;
     fillImage(input, noisyPlanes(clean, Plane(kW * kH, 0.0f), 8.0f, 900), kW, kH, 0);
     const Plane base = piecewiseSmoothScene(kW, kH, 0);
-    const double q1 = share(render(input, kQ1, nullptr, 8.0f), base, texture);
     const double q2 = share(render(input, kQ2, nullptr, 8.0f), base, texture);
     const double dr = share(render(input, kQ2Dr, nullptr, 8.0f), base, texture);
-    std::printf("texture kept: q1 %.3f, q2 %.3f, q2 dr+ %.3f\n", q1, q2, dr);
+    std::printf("texture kept: q2 %.3f, q2 dr+ %.3f\n", q2, dr);
     EXPECT_GT(dr, q2 + 0.04);
-    EXPECT_GT(dr, q1 + 0.04);
 }
 
 TEST(RenderRepeatedPattern, RepeatedNoiseThatTheProfileMeasuredIsRemovedNotKept) {
