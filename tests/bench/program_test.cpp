@@ -77,8 +77,7 @@ TEST_F(ProgramTest, RunWritesTheLogThatTheConsoleShows) {
     const std::string rest = log.substr(bannerEnd + 2);
     EXPECT_EQ(rest.rfind("GPU detection log:\n\n", 0), 0u);
     EXPECT_NE(rest.find("CPU alone.\n\n\nOrvo Image benchmark:\n\n"), std::string::npos);
-    EXPECT_NE(rest.find("not part of this build"), std::string::npos);
-    EXPECT_EQ(rest.find("MPix/sec"), std::string::npos);  // nothing was measured
+    EXPECT_NE(rest.find("Detecting the best combination of performance settings:"), std::string::npos);
     EXPECT_EQ(run.console.find("Press Enter to exit"), std::string::npos);
 }
 
