@@ -6,6 +6,7 @@
 #include "filter/filter_job_thread.h"
 #include "filter/motion_link.h"
 #include "image/colour_transform.h"
+#include "image/image.h"
 #include "platform/os_clock.h"
 #include "runtime/fatal_error.h"
 #include "runtime/memory_stack.h"

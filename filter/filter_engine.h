@@ -21,7 +21,7 @@
 namespace orvo {
 
 class FilterJobThread;
-class GrowingMemoryStack;
+struct GrowingMemoryStack;
 class Image;
 
 constexpr int kMaxNeighbours = 10;
@@ -76,9 +76,11 @@ public:
     EngineWorkBufferPool spatialPool;
     float colourCorrection[6] = {1, 1, 1, 0, 0, 0};  // gains, then offsets
     std::unique_ptr<GrowingMemoryStack[]> workStacks;  // entry 0 the calling thread's, j + 1 job j's
+    std::unique_ptr<Image> neighbourImages[kMaxNeighbours];
     uint8_t excludedNeighbours[kMaxNeighbours] = {};
     int64_t neighbourOrder[kMaxNeighbours] = {};
     int64_t excludedCount = 0;
+    std::unique_ptr<Image> temporalResult;
     int64_t cachedFrameWidth = 0;
     int64_t cachedFrameHeight = 0;
     uint64_t lastProfileHash = 0;

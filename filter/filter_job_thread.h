@@ -9,7 +9,7 @@
 namespace orvo {
 
 class FilterEngine;
-class GrowingMemoryStack;
+struct GrowingMemoryStack;
 class Image;
 class WorkBufferPool;
 struct GPUSession;

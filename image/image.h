@@ -17,10 +17,10 @@ namespace orvo {
 class Image {
 public:
     Image();
-    virtual ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
+    // Virtual operations in slot order: allocate, release, the destructor.
     // Gives the image planes of that shape. A valid image of the same shape keeps its buffers
     // (and samples) for any new size of 90 % to 100 % of the old one in each direction. The
     // stamp survives only an identical request. Returns false when mayFail and memory (or a
@@ -31,6 +31,8 @@ public:
     // Frees the owned planes and empties the image (sample type, single-plane flag, Field and
     // Gamma keep their values).
     virtual void release();
+    // release, then the stamp lock goes with the object.
+    virtual ~Image();
 
     // Makes the image refer to planes that belong to someone else (alpha may be null).
     void attachPlanes(void* plane0, void* plane1, void* plane2, void* alphaPlane, uint64_t width, uint64_t height,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a plain build, and one with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the thread and spin-synchronisation tests also run under
-# ThreadSanitizer.
+# ThreadSanitizer (the runtime, image, GPU-side and program tests, where the threads are).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -22,5 +22,5 @@ run_suite() {  # name, build targets (empty: all), ctest filter arguments, cmake
 run_suite plain "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite asan "" "" -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=address
-TSAN_OPTIONS=halt_on_error=1 run_suite tsan "test_runtime" "-R Threads|Spin|Barrier|Semaphore|Pool|Static" \
+TSAN_OPTIONS=halt_on_error=1 run_suite tsan "test_runtime test_image test_gpu test_bench" "-E _NOT_BUILT" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=thread

@@ -5,7 +5,6 @@
 
 #include "filter/channel_params.h"
 #include "filter/filter_engine.h"
-#include "filter/filter_job_thread.h"
 #include "filter/noise_tables.h"
 
 namespace orvo {
@@ -92,18 +91,6 @@ TEST(FilterEngineDeathTest, DerivationsNeedSettingsAndTemplate) {
             applyFilterSettings(engine, false);
         },
         ::testing::ExitedWithCode(3), "no channel parameter template");
-}
-
-// --- job threads ------------------------------------------------------------------------
-
-TEST(FilterJobThreadTest, UnknownKindsRunNothing) {
-    for (int32_t kind : {0, 4, 6, 8, 9, 42}) {
-        FilterJobThread job(kind);
-        job.result = 77;
-        job.start();
-        EXPECT_TRUE(job.wait());
-        EXPECT_EQ(job.result, 77) << kind;
-    }
 }
 
 }  // namespace

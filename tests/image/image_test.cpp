@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "image/sample_rows.h"
@@ -212,10 +213,17 @@ TEST(Image, AttachedPlanesAreNeitherFreedNorReused) {
 TEST(Image, InUseReportsAndGoesOn) {
     Image img;
     img.useCount = 1;
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(img.allocate(4, 4, 0, false, false, false));
+    std::string allocateReport = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
     img.release();
+    std::string releaseReport = testing::internal::GetCapturedStderr();
     img.useCount = 0;
     EXPECT_EQ(img.valid, 0);
+    EXPECT_NE(allocateReport.find("Image is still in use"), std::string::npos);
+    EXPECT_NE(allocateReport.find("0xCE0B9916"), std::string::npos);
+    EXPECT_NE(releaseReport.find("0xCE0B9915"), std::string::npos);
 }
 
 TEST(Image, PlaneMeansAndStatistics) {

@@ -104,6 +104,19 @@ TEST(PlaneBuffer, CopiesAndFlips) {
     EXPECT_EQ(odd.at(0, 2), 36);
 }
 
+TEST(PlaneBuffer, FlipHorOfAnUnsupportedSampleSizeReportsAndLeavesThePlane) {
+    PlaneBuffer p{};
+    initPlaneGeometry(&p, 4, 2, 0, 3, 16);
+    std::vector<uint8_t> block(p.byteSize);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i);
+    std::vector<uint8_t> before = block;
+    attachPlaneMemory(&p, block.data());
+    testing::internal::CaptureStderr();
+    FlipHor(&p);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("FlipHor: Unsupported image shape"), std::string::npos);
+    EXPECT_EQ(block, before);
+}
+
 TEST(PyramidLevels, LevelsHalveUntilASideIsBelow32) {
     PyramidLevels p{};
     clearPyramidLevels(&p);
