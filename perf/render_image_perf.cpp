@@ -13,6 +13,7 @@
 #include "filter/filter_settings.h"
 #include "filter/profile_record.h"
 #include "filter/render_image.h"
+#include "gpu/gpu_subsystem.h"
 #include "image/image.h"
 #include "image/test_content.h"
 #include "runtime/cpu_info.h"
@@ -27,6 +28,7 @@ constexpr int64_t kTile = 389;
 struct StillSetup {
     StillSetup() : settings(stillFilterDefaults()) {
         detectCPU();
+        if (!gpuManager()) initGPUSubsystem();
         settings.detailRecovery = 0;  // the command line's default (dr-)
         input.allocate(kWidth, kHeight, 0, false, false, false);
         uint32_t state = 0x137155BD;

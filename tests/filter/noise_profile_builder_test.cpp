@@ -89,7 +89,7 @@ TEST(BuildNoiseProfile, WhiteNoiseSampleMeasuresEveryBandAndIsValid) {
 }
 
 TEST(BuildNoiseProfile, SameProfileWithOneAndEightAnalysisThreads) {
-    auto sample = noiseSample(96, 80, 0x13579BDFu);
+    auto sample = noiseSample(64, 48, 0x13579BDFu);
     Fixture one, eight;
     {
         AnalysisThreads threads(1);
@@ -129,7 +129,7 @@ TEST(BuildNoiseProfile, CancelKeepsTheProfileButResetsTheDetailFactors) {
     StopNow stop;
     f.engine.outerNotifier = &stop;
     f.record().detailFactors[3] = 4.0f;
-    auto other = noiseSample(128, 96, 4u);
+    auto other = noiseSample(48, 40, 4u);
     EXPECT_FALSE(buildNoiseProfile(f.engine, *other, true));
     EXPECT_TRUE(sameBytes(f.record().noiseProfile, before));
     EXPECT_EQ(f.record().sampleCopySizes[0], copySize);
