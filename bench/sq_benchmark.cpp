@@ -1,8 +1,9 @@
 #include "bench/sq_benchmark.h"
 
 #include "bench/report_texts.h"
-#include "bench/still_filter_calls.h"
 #include "bench/test_image.h"
+#include "filter/noise_profile_builder.h"
+#include "filter/render_image.h"
 
 namespace orvo {
 
@@ -10,9 +11,6 @@ float SQBenchmark::workPerRun() const { return float(height * width) / 1e6f; }
 
 bool SQBenchmark::prepare(BenchmarkOutput out) {
     Benchmark::prepare(out);
-    if (const char* missing = missingStillFilterStage()) {
-        out(this, (std::string("This build lacks ") + missing + ": every combination ends in error.").c_str(), true);
-    }
     if (!input.allocate(uint64_t(width), uint64_t(height), 0, false, false, true)) {
         out(this, "Could not allocate the test image", true);
         return false;
@@ -21,7 +19,9 @@ bool SQBenchmark::prepare(BenchmarkOutput out) {
 
     Image crop;
     copyRect(input, 0, 0, uint64_t(profileCropSide(width)), uint64_t(profileCropSide(height)), crop, 0);
-    if (!buildTestProfile(engine, crop) && !missingStillFilterStage()) {
+    // A profile that could not be built leaves the engine without one: every render then
+    // fails and each combination's line says "error".
+    if (!buildNoiseProfile(engine, crop, true) && !stop.load()) {
         out(this, "Could not build the noise profile of the test image", true);
     }
     return true;
@@ -33,7 +33,7 @@ void SQBenchmark::finish() {
     Benchmark::finish();
 }
 
-bool SQBenchmark::runOnce() { return renderTestImage(engine, input, output, input.sampleType); }
+bool SQBenchmark::runOnce() { return renderImage(engine, input, output, input.sampleType); }
 
 int64_t SQBenchmark::warmupRunCount(const GPUUsageTable& usage) const {
     if (warmupCount >= 0) return warmupCount;

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(ProgramTest, RunWritesTheLogThatTheConsoleShows) {
-    const ProgramRun run = runProgram(work_, "USERPROFILE='" + profile_.str() + "'", "sq 640x480 nowait");
+    const ProgramRun run = runProgram(work_, "USERPROFILE='" + profile_.str() + "'", "sq 160x120 nowait");
     ASSERT_EQ(run.exitCode, 0) << run.console;
 
     const std::vector<fs::path> logs = logFiles(profile_.path());

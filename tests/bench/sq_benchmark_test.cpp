@@ -129,6 +129,10 @@ TEST(SQBenchmark, PrepareMakesTheTestImageAndFinishReleasesIt) {
     EXPECT_EQ(benchmark.input.sampleType, 0);
     EXPECT_EQ(benchmark.engine.profile, &benchmark.profile.record);
     EXPECT_EQ(benchmark.engine.settings, &benchmark.settings);
+    // The profile was built from the top-left 150 x 100 crop.
+    EXPECT_EQ(benchmark.profile.record.noiseProfile.profileValid, 1);
+    EXPECT_EQ(benchmark.profile.record.sampleWidth, 150);
+    EXPECT_EQ(benchmark.profile.record.sampleHeight, 100);
     benchmark.finish();
     EXPECT_FALSE(benchmark.input.valid);
     EXPECT_FALSE(benchmark.output.valid);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/still_filter_calls.h"
 #include "runtime/cpu_info.h"
 #include "support/temp_folder.h"
 
@@ -73,7 +72,6 @@ TEST(StillBenchmarkProgram, EveryCoreCountGetsALineAndTheBestIsReported) {
                            (cpus == 1 ? " CPU core\n" : " CPU cores\n")),
               std::string::npos);
 
-    const bool rendering = missingStillFilterStage() == nullptr;
     const std::regex speed(R"(\d+(\.\d+)? MPix/sec)");
     std::vector<std::string> combinationLines;
     for (const std::string& line : linesOf(console)) {
@@ -85,15 +83,10 @@ TEST(StillBenchmarkProgram, EveryCoreCountGetsALineAndTheBestIsReported) {
         const std::string name = cores == 1 ? "1 core: " : std::to_string(cores) + " cores: ";
         ASSERT_EQ(line.rfind(name, 0), 0u) << line;
         const std::string result = line.substr(name.size());
-        // Without the still-image render every combination fails plainly; none shows a speed.
-        if (rendering) {
-            EXPECT_TRUE(std::regex_match(result, speed)) << line;
-        } else {
-            EXPECT_EQ(result, "error");
-        }
+        EXPECT_TRUE(std::regex_match(result, speed)) << line;
     }
     const std::regex best("\n\nBest combination: \\d+ cores?: " R"(\d+(\.\d+)? MPix/sec)" "(\n|$)");
-    EXPECT_EQ(std::regex_search(console, best), rendering) << console;
+    EXPECT_TRUE(std::regex_search(console, best)) << console;
 }
 
 TEST(StillBenchmarkProgram, GpuModeWithoutGpusPrintsTheHeaderOnly) {
