@@ -2,6 +2,7 @@
 
 #include "filter/noise_analysis.h"
 #include "filter/pending_job_bodies.h"
+#include "filter/spatial_pass.h"
 #include "runtime/fatal_error.h"
 #include "runtime/spin_sync.h"
 

@@ -299,8 +299,10 @@ void filterLevelCpu(TerminateNotifier* notifier, const float* U, const float* Ri
         }
         if (cancelled(notifier)) return;
 
-        // Stage D: pairs of directions on the guide, radius of group D.
-        if (flagD) {
+        // The pair stages D and E: directional strengths of the guide Gd (smoothed once more at
+        // the finest level) against the stage's statistics choose per pixel the direction along
+        // which the estimate N is smoothed into S.
+        auto chooseOnGuide = [&](const DirectionRadiusGroup& g, const float* q, int64_t nRadius, bool secondPass) {
             if (lv == 0) {
                 w.box1(Gd, T1, T2);
                 blendArrays(Gd, T1, Gd, 0.5f, 0.5f, n);
@@ -308,43 +310,38 @@ void filterLevelCpu(TerminateNotifier* notifier, const float* U, const float* Ri
             for (int64_t d = 0; d < count; ++d) {
                 float* const Ad = Astack + d * step;
                 float* const Bd = Bstack + d * step;
-                w.pbox(d, Gd, Ad, T1, gD.radius);
-                w.smoothedRms(Ad, Bd, T1, T2, gD.smoothingRadius, 1.0f / std::fabs(qD[d]));
-                w.pbox(d, N, Ad, T1, gD.radius);
-                subtractArrays(N, Ad, T1, n);
-                w.pbox(d, T1, T2, T3, gD.radius / 2);
-                addArrays(Ad, T2, Ad, n);
+                w.pbox(d, Gd, Ad, T1, g.radius);
+                w.smoothedRms(Ad, Bd, T1, T2, g.smoothingRadius, 1.0f / std::fabs(q[d]));
+                w.pbox(d, N, Ad, T1, nRadius);
+                if (secondPass) {
+                    subtractArrays(N, Ad, T1, n);
+                    w.pbox(d, T1, T2, T3, g.radius / 2);
+                    addArrays(Ad, T2, Ad, n);
+                }
             }
             columnArgMax(Bstack, X, Bmax, n, step, count);
             selectByIndex(X, Astack, S, step, n);
+        };
+        // N := N - E1 S with the structure confidence E1 = ramp(Bmax; 1.05 a k -> 0, 2.1 a k -> 1).
+        auto removeStructure = [&](const DirectionRadiusGroup& g, float k) {
+            ramp(Bmax, E1, 1.05f * a * k, 0.0f, 2.1f * a * k, 1.0f, n);
+            if (a1 > 0.0f) discardIsolated(w, E1, T1, T2, g.densityRadius, 0.5f * g.densityFactor * a1);
+            productScaleAddArray(E1, S, N, N, -1.0f, n);
+        };
+
+        if (flagD) {
+            chooseOnGuide(gD, qD, gD.radius, true);
             if (flagE) {
                 rampMul(Bmax, S, T1, 1.75f * 1.05f * a, 0.0f, 3.5f * 1.05f * a, -1.0f, n);
                 weightedSum3Arrays(T1, N, H2, 1.0f, 1.0f, 1.0f, Gd, n);
             }
-            ramp(Bmax, E1, 1.05f * a * m, 0.0f, 2.1f * a * m, 1.0f, n);
-            if (a1 > 0.0f) discardIsolated(w, E1, T1, T2, gD.densityRadius, 0.5f * gD.densityFactor * a1);
-            productScaleAddArray(E1, S, N, N, -1.0f, n);
+            removeStructure(gD, m);
             if (cancelled(notifier)) return;
         }
 
-        // Stage E: pairs of directions with the wide radius of group E.
         if (flagE) {
-            if (lv == 0) {
-                w.box1(Gd, T1, T2);
-                blendArrays(Gd, T1, Gd, 0.5f, 0.5f, n);
-            }
-            for (int64_t d = 0; d < count; ++d) {
-                float* const Ad = Astack + d * step;
-                float* const Bd = Bstack + d * step;
-                w.pbox(d, Gd, Ad, T1, gE.radius);
-                w.smoothedRms(Ad, Bd, T1, T2, gE.smoothingRadius, 1.0f / std::fabs(qE[d]));
-                w.pbox(d, N, Ad, T1, gE.radius / 2);
-            }
-            columnArgMax(Bstack, X, Bmax, n, step, count);
-            selectByIndex(X, Astack, S, step, n);
-            ramp(Bmax, E1, 1.05f * a, 0.0f, 2.1f * a, 1.0f, n);
-            if (a1 > 0.0f) discardIsolated(w, E1, T1, T2, gE.densityRadius, 0.5f * gE.densityFactor * a1);
-            productScaleAddArray(E1, S, N, N, -1.0f, n);
+            chooseOnGuide(gE, qE, gE.radius / 2, false);
+            removeStructure(gE, 1.0f);
             // The repeated-pattern pass keeps self-similar texture out of the estimate. Its
             // stages are not part of this build yet; running without them would silently
             // give a different filter, so this is a hard stop (renderImage refuses such

@@ -78,7 +78,7 @@ void storeSampleCopy(ProfileRecord& record, const Image& sample) {
 
     // The coder never writes past its buffer; when it fills the buffer the plane may have
     // been cut, so it is coded again into a larger one.
-    int64_t size = std::max<int64_t>(static_cast<int64_t>(static_cast<double>(n) * 1.1), 16);
+    int64_t size = std::max<int64_t>(static_cast<int64_t>(static_cast<double>(n) * 1.1), 1);
     uint8_t* scratch = static_cast<uint8_t*>(mallocTagged(size, kCoderScratchTag));
     for (int c = 0; c < 3; ++c) {
         const uint8_t* plane = static_cast<const uint8_t*>(bytes.planes[c]);

@@ -10,10 +10,6 @@ namespace {
 }
 }  // namespace
 
-bool spatialPassWorker(FilterEngine&, const Image&, const Image&, Image&, const float*, WorkBufferPool&,
-                       GPUSession&, GrowingMemoryStack&) {
-    missingBody("the spatial pass (spatialPassWorker) is not built into this program", 1);
-}
 bool temporalPassWorker(FilterEngine&, const Image&, Image&, const float*, const void*, WorkBufferPool&,
                         GPUSession&, GrowingMemoryStack&) {
     missingBody("the temporal pass (temporalPassWorker) is not built into this program", 2);

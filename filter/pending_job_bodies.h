@@ -12,9 +12,6 @@ class WorkBufferPool;
 struct GPUSession;
 struct ProfileRecord;
 
-bool spatialPassWorker(FilterEngine& engine, const Image& input, const Image& reference, Image& output,
-                       const float* noiseFactorMap, WorkBufferPool& pool, GPUSession& session,
-                       GrowingMemoryStack& stack);
 bool temporalPassWorker(FilterEngine& engine, const Image& input, Image& output, const float* map,
                         const void* mask, WorkBufferPool& pool, GPUSession& session, GrowingMemoryStack& stack);
 bool sampleTileNoise(FilterEngine& engine, const Image& input, ProfileRecord& record, Image* reference,

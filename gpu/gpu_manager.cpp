@@ -62,6 +62,21 @@ bool GPUManager::applyGPUUsage(const GPUUsageTable& table) {
     return true;
 }
 
+int64_t GPUManager::beginSession() {
+    os::LockGuard guard(lock_);
+    ++openSessionCount_;
+    return ++sessionCounter_;
+}
+
+void GPUManager::endSession() {
+    os::LockGuard guard(lock_);
+    ORVO_CHECK(openSessionCount_ > 0, 0x6B0A91C5u, 0);
+    if (--openSessionCount_ == 0 && pendingAction_ == 1) {
+        activeUsage_ = requestedUsage_;
+        pendingAction_ = 0;
+    }
+}
+
 GPUUsageTable GPUManager::currentUsage() const {
     os::LockGuard guard(lock_);
     return activeUsage_;

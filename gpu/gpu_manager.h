@@ -35,6 +35,11 @@ public:
     // The benchmark's name for applyGPUUsage.
     bool applyUsageTable(const GPUUsageTable& table) { return applyGPUUsage(table); }
 
+    // Session bookkeeping (gpu/gpu_session.h): a new session id, counted as open; and the
+    // end of a session, which applies a requested usage table when the last one ends.
+    int64_t beginSession();
+    void endSession();
+
     // A copy of the active usage table.
     GPUUsageTable currentUsage() const;
     // Whether a requested table waits for the open sessions to end.
@@ -62,6 +67,7 @@ private:
     GPUUsageTable requestedUsage_;
     int32_t pendingAction_ = 0;  // 1: requested table waits for the open sessions
     int64_t openSessionCount_ = 0;
+    int64_t sessionCounter_ = 0;
 };
 
 }  // namespace orvo

@@ -101,7 +101,7 @@ TEST(BoxMeanDrivers, RowsAndColumnsMatchNaiveWindows) {
   }
 }
 
-TEST(BoxMeanDrivers, PartsEdgeCases) {
+TEST(BoxMeanDrivers, LongWindowsAndConstantPlanes) {
     // A row of 4 with r = 2 in zero mode.
     Plane p(4, 1);
     const float x[] = {1.0f, 2.0f, 4.0f, 8.0f};

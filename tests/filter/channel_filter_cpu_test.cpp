@@ -14,6 +14,7 @@
 #include "filter/pyramid_layout.h"
 #include "filter/render_test_images.h"
 #include "filter/terminate_notifier.h"
+#include "runtime/cpu_info.h"
 #include "runtime/memory_stack.h"
 #include "runtime/simd_path.h"
 
@@ -59,6 +60,7 @@ TEST(LevelRegions, WidenClipAndHalveTheInnerRectangle) {
 // Noise statistics measured on white Gaussian noise, shared by the tests below.
 const NoiseParameters& measuredNoise() {
     static const NoiseParameters params = [] {
+        detectCPU();  // the instruction-set flags the program runs with
         NoiseParameters p;
         GrowingMemoryStack stack;
         const Plane noise = addGaussianNoise(Plane(256 * 256, 128.0f), 10.0f, 77);
@@ -74,6 +76,7 @@ ChannelParams stillParams(int channel) {
 
 class ChannelFilterTest : public ::testing::Test {
 protected:
+    void SetUp() override { measuredNoise(); }
     // Runs the channel filter over a whole w x h tile with noise maps of 1.
     Plane run(const Plane& src, int64_t w, int64_t h, const ChannelParams& p, TerminateNotifier* notifier = nullptr) {
         PyramidLayout layout;
@@ -176,6 +179,7 @@ TEST_F(ChannelFilterTest, CancellationPopsEveryFrame) {
 // Set 0 has no directions: the estimate is U * ramp(L3; T -> 1, 2T -> 0) with L3 the 3x3 RMS
 // of U (zero padding) and T = 1.1 |q99| a, and the correction removes a share o of it.
 TEST(LevelFilter, SetZeroRemovesTheShareOfSamplesBelowTheThreshold) {
+    detectCPU();
     const int64_t w = 40, h = 30, n = w * h;
     NoiseParameters np;
     np.bandRmsQ99[1] = 2.0f;
@@ -226,6 +230,30 @@ TEST(LevelFilter, ZeroAmountWithoutResidualGivesNoCorrection) {
     filterLevelCpu(nullptr, U.data(), out.data(), out.data(), w, h, 0, p, measuredNoise(), Q.data(), nullptr, V.data(),
                    Y.data(), stack);
     for (float v : out) ASSERT_EQ(v, 0.0f);
+}
+
+}  // namespace
+}  // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// Set 4 with detail recovery needs the repeated-pattern filter, which this build lacks: the
+// level filter stops with a message that names it rather than filtering without it.
+TEST(LevelFilterDeathTest, PatternPassWithoutThePatternFilterStopsClearly) {
+    ChannelParams p = stillParams(0);
+    p.directionSet = 4;
+    p.detailRecoveryAmounts[0] = 1.0f;
+    const int64_t w = 64, h = 64, n = w * h;
+    const Plane U = addGaussianNoise(Plane(n, 0.0f), 1.0f, 5);
+    auto run = [&] {
+        Plane out(n, 1.0f), V(n, 1.0f), Q(n, 0.0f), P(n, 0.0f);
+        std::vector<uint8_t> Y(n, 0);
+        GrowingMemoryStack stack;
+        filterLevelCpu(nullptr, U.data(), out.data(), out.data(), w, h, 0, p, measuredNoise(), Q.data(), P.data(),
+                       V.data(), Y.data(), stack);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "repeated-pattern filter");
 }
 
 }  // namespace

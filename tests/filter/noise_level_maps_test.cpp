@@ -10,6 +10,7 @@
 #include "filter/noise_level_maps.h"
 #include "filter/pyramid_layout.h"
 #include "image/colour_transform.h"
+#include "runtime/cpu_info.h"
 #include "runtime/memory_stack.h"
 #include "runtime/simd_path.h"
 
@@ -19,6 +20,7 @@ namespace {
 class NoiseLevelMapsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        detectCPU();
         NoiseProfile& p = engine.workingProfile().noiseProfile;
         p.colourMode = 1;
         for (int c = 0; c < 3; ++c) {

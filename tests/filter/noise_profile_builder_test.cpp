@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "filter/filter_engine.h"
 #include "filter/noise_calibration.h"
@@ -13,6 +14,7 @@
 #include "image/image.h"
 #include "image/test_content.h"
 #include "runtime/cpu_info.h"
+#include "runtime/range_coder.h"
 
 namespace orvo {
 namespace {
@@ -87,7 +89,7 @@ TEST(BuildNoiseProfile, WhiteNoiseSampleMeasuresEveryBandAndIsValid) {
 }
 
 TEST(BuildNoiseProfile, SameProfileWithOneAndEightAnalysisThreads) {
-    auto sample = noiseSample(96, 80, 0x13579BDFu);
+    auto sample = noiseSample(64, 48, 0x13579BDFu);
     Fixture one, eight;
     {
         AnalysisThreads threads(1);
@@ -127,7 +129,7 @@ TEST(BuildNoiseProfile, CancelKeepsTheProfileButResetsTheDetailFactors) {
     StopNow stop;
     f.engine.outerNotifier = &stop;
     f.record().detailFactors[3] = 4.0f;
-    auto other = noiseSample(128, 96, 4u);
+    auto other = noiseSample(48, 40, 4u);
     EXPECT_FALSE(buildNoiseProfile(f.engine, *other, true));
     EXPECT_TRUE(sameBytes(f.record().noiseProfile, before));
     EXPECT_EQ(f.record().sampleCopySizes[0], copySize);
@@ -158,6 +160,23 @@ TEST(BuildNoiseProfile, BrightnessTableSeedingAndKeeping) {
     EXPECT_EQ(f.record().sampleCopyWidth, 40);
 }
 
+// Each stored plane is exactly the delta range code of the sample's 8-bit plane, as a
+// buffer with ample room gives it: nothing was cut.
+void expectCompleteCopy(const ProfileRecord& r, const Image& sample) {
+    Image bytes;
+    copyRect(sample, 0, 0, sample.width, sample.height, bytes, 0);
+    const size_t n = sample.width * sample.height;
+    std::vector<uint8_t> ample(n * 2 + 64);
+    for (int c = 0; c < 3; ++c) {
+        const size_t count = deltaRangeEncode(static_cast<const uint8_t*>(bytes.planes[c]), n, ample.data(), ample.size());
+        ASSERT_LT(count, ample.size());
+        ASSERT_EQ(static_cast<size_t>(r.sampleCopySizes[c]), count) << c;
+        EXPECT_EQ(0, std::memcmp(r.sampleCopyPlanes[c], ample.data(), count)) << c;
+    }
+    EXPECT_EQ(r.sampleCopyWidth, static_cast<int32_t>(sample.width));
+    EXPECT_EQ(r.sampleCopyHeight, static_cast<int32_t>(sample.height));
+}
+
 TEST(StoreSampleCopy, CodesEachPlaneCompletely) {
     ProfileRecordHolder holder;
     // A 1 x 1 sample: the coder's first buffer (1 byte) is too small for its flush bytes,
@@ -165,13 +184,19 @@ TEST(StoreSampleCopy, CodesEachPlaneCompletely) {
     auto tiny = noiseSample(1, 1, 7u);
     storeSampleCopy(holder.record, *tiny);
     for (int32_t s : holder.record.sampleCopySizes) EXPECT_GE(s, 4);
+    expectCompleteCopy(holder.record, *tiny);
     // A flat plane codes far smaller than noise.
     auto img = noiseSample(128, 128, 8u);
     std::memset(img->planes[1], 77, 128 * 128);
     storeSampleCopy(holder.record, *img);
     EXPECT_EQ(holder.record.sampleCopyStored, 1);
     EXPECT_LT(holder.record.sampleCopySizes[1] * 20, holder.record.sampleCopySizes[0]);
-    EXPECT_EQ(holder.record.sampleCopyWidth, 128);
+    expectCompleteCopy(holder.record, *img);
+    // A float sample is stored as its 8-bit conversion.
+    Image floats;
+    copyRect(*img, 0, 0, 100, 60, floats, 2);
+    storeSampleCopy(holder.record, floats);
+    expectCompleteCopy(holder.record, floats);
 }
 
 }  // namespace
