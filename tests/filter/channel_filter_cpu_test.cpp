@@ -234,3 +234,27 @@ TEST(LevelFilter, ZeroAmountWithoutResidualGivesNoCorrection) {
 
 }  // namespace
 }  // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// Set 4 with detail recovery needs the repeated-pattern filter, which this build lacks: the
+// level filter stops with a message that names it rather than filtering without it.
+TEST(LevelFilterDeathTest, PatternPassWithoutThePatternFilterStopsClearly) {
+    ChannelParams p = stillParams(0);
+    p.directionSet = 4;
+    p.detailRecoveryAmounts[0] = 1.0f;
+    const int64_t w = 64, h = 64, n = w * h;
+    const Plane U = addGaussianNoise(Plane(n, 0.0f), 1.0f, 5);
+    auto run = [&] {
+        Plane out(n, 1.0f), V(n, 1.0f), Q(n, 0.0f), P(n, 0.0f);
+        std::vector<uint8_t> Y(n, 0);
+        GrowingMemoryStack stack;
+        filterLevelCpu(nullptr, U.data(), out.data(), out.data(), w, h, 0, p, measuredNoise(), Q.data(), P.data(),
+                       V.data(), Y.data(), stack);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "repeated-pattern filter");
+}
+
+}  // namespace
+}  // namespace orvo::test
