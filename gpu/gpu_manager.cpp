@@ -77,6 +77,11 @@ void GPUManager::endSession() {
     }
 }
 
+int64_t GPUManager::sessionCount() const {
+    os::LockGuard guard(lock_);
+    return sessionCounter_;
+}
+
 GPUUsageTable GPUManager::currentUsage() const {
     os::LockGuard guard(lock_);
     return activeUsage_;

@@ -39,6 +39,8 @@ public:
     // end of a session, which applies a requested usage table when the last one ends.
     int64_t beginSession();
     void endSession();
+    // Sessions opened since construction.
+    int64_t sessionCount() const;
 
     // A copy of the active usage table.
     GPUUsageTable currentUsage() const;

@@ -1,5 +1,7 @@
 #include "runtime/float_array_ops.h"
 
+#include <cfloat>
+
 #include "runtime/float_array_kernels.h"
 #include "runtime/simd_path.h"
 
@@ -114,16 +116,24 @@ void clampAffineMulArray(const float* a, const float* b, float* dst, float k1, f
 RemapRangeParams remapRangeParams(float in0, float in1, float out0, float out1) {
     const float diff = in1 - in0;
     // A range that is empty or too narrow for a stable scale is widened a little. The test
-    // is relative to in1 itself (as the callers expect); an empty range is widened also
-    // when in1 is negative, so the scale never divides by zero.
-    if (diff <= in1 * 0.00001f || diff == 0.0f) {
+    // is relative to in1 itself (as the callers expect).
+    if (diff <= in1 * 0.00001f) {
         in0 = 0.99999f * in0 - 0.00001f;
         in1 = 1.00001f * in1 + 0.00001f;
-        // For bounds near -1 that widening cancels out; widen by the absolute step instead.
-        if (in1 - in0 == 0.0f) {
-            in0 -= 0.00001f;
-            in1 += 0.00001f;
-        }
+    } else if (diff == 0.0f) {
+        // Equal negative bounds, which the relative test lets through: widen around the value
+        // by the same relative and absolute steps, so that the scale never divides by zero
+        // and values below the bound still map to out0 (scaling a negative bound by 0.99999
+        // and 1.00001 would swap the ends of the range).
+        const float step = 0.00001f - in1 * 0.00001f;
+        in0 = in0 - step > -FLT_MAX ? in0 - step : -FLT_MAX;
+        in1 += step;
+    }
+    // Ends that still coincide after widening (a reversed range close to -1) are moved
+    // apart by the absolute step.
+    if (in1 - in0 == 0.0f) {
+        in0 -= 0.00001f;
+        in1 += 0.00001f;
     }
     RemapRangeParams p;
     p.scale = (out1 - out0) / (in1 - in0);

@@ -15,13 +15,19 @@ RenderFixture::RenderFixture() : settings(stillFilterDefaults()) {
     detectCPU();  // the instruction-set flags the program runs with
     savedWorkers_ = cpuInfo().workerThreadCount.load();
     // The render asks the process-wide GPU manager for a session, as the benchmark does.
-    if (!gpuManager()) initGPUSubsystem();
+    if (!gpuManager()) {
+        initGPUSubsystem();
+        ownsGpuSide_ = true;
+    }
     setFilterSettings(engine, &settings);
     setParameterTemplate(engine, &channelParamsTemplate());
     setProfileRecord(engine, &profile.record);
 }
 
-RenderFixture::~RenderFixture() { cpuInfo().workerThreadCount.store(savedWorkers_); }
+RenderFixture::~RenderFixture() {
+    cpuInfo().workerThreadCount.store(savedWorkers_);
+    if (ownsGpuSide_) shutdownGPUSubsystem();
+}
 
 namespace {
 

@@ -33,6 +33,7 @@ public:
 
 private:
     int64_t savedWorkers_;
+    bool ownsGpuSide_ = false;
 };
 
 // An 8-bit (type 0) or float (type 2) three-plane image from planes (one per channel, or

@@ -11,6 +11,8 @@
 #include "filter/render_fixture.h"
 #include "filter/render_image.h"
 #include "filter/terminate_notifier.h"
+#include "gpu/gpu_manager.h"
+#include "gpu/gpu_subsystem.h"
 #include "image/image.h"
 #include "image/test_content.h"
 #include "runtime/simd_path.h"
@@ -230,7 +232,9 @@ TEST_F(RenderImageTest, ImagesBelow48AreCopiedAnd48IsFiltered) {
         const NoisyScene s = makeScene(47, 1000, 10.0f, 8);
         Image input, output;
         fillImage(input, s.noisy, 47, 1000, 0);
+        const int64_t sessions = gpuManager()->sessionCount();
         ASSERT_TRUE(f.render(input, output, 2, 4));
+        EXPECT_EQ(gpuManager()->sessionCount(), sessions);  // copied without a GPU session
         ASSERT_EQ(output.width, 47u);
         ASSERT_EQ(output.height, 1000u);
         for (int c = 0; c < 3; ++c) EXPECT_EQ(planeOf(output, c), s.noisy[c]) << "plane " << c;
@@ -239,7 +243,9 @@ TEST_F(RenderImageTest, ImagesBelow48AreCopiedAnd48IsFiltered) {
         const NoisyScene s = makeScene(48, 48, 10.0f, 9);
         Image input, output;
         fillImage(input, s.noisy, 48, 48, 0);
+        const int64_t sessions = gpuManager()->sessionCount();
         ASSERT_TRUE(f.render(input, output, 2, 4));
+        EXPECT_EQ(gpuManager()->sessionCount(), sessions + 1);
         const Plane out = planeOf(output, 0);
         EXPECT_NE(out, s.noisy[0]);
         EXPECT_LT(regionStdDev(out, 48, 2, 2, 10, 46), regionStdDev(s.noisy[0], 48, 2, 2, 10, 46));

@@ -305,12 +305,27 @@ TEST(RemapRange, EqualBoundsAreWidenedOnEveryPath) {
 
 TEST(RemapRange, EqualNegativeOrZeroBoundsGiveFiniteOutput) {
     std::vector<float> x = {-3.0f, -2.0f, -1.00001f, -1.0f, -0.99999f, 0.0f, 0.5f, 1.0f, 2.0f};
-    for (float v : {-1.0f, -2.0f, -0.5f, 0.0f, -1e-6f}) {
+    for (float v : {-1.0f, -2.0f, -0.5f, 0.0f, -1e-6f, -100.0f, -3.4e38f}) {
         RemapRangeParams p = remapRangeParams(v, v, 0.0f, 1.0f);
         EXPECT_TRUE(std::isfinite(p.scale) && std::isfinite(p.offset)) << "bounds " << v;
         for (SimdPath path : test::testSimdPaths()) {
             ScopedSimdPath forced(path);
             for (float y : runRemap(v, v, 0.0f, 1.0f, x)) EXPECT_TRUE(y >= 0.0f && y <= 1.0f) << "bounds " << v;
+        }
+    }
+}
+
+TEST(RemapRange, EqualBoundsMapBelowToOut0AndAboveToOut1) {
+    // However the empty range is widened, it stays increasing: below the bound gives out0.
+    for (float v : {2.0f, 1.0f, 0.0f, -1e-6f, -0.5f, -1.0f, -2.0f, -100.0f, -1e6f}) {
+        const float gap = 0.01f + std::fabs(v) * 0.01f;
+        std::vector<float> x(20, v - gap);
+        std::fill(x.begin() + 10, x.end(), v + gap);
+        for (SimdPath path : test::testSimdPaths()) {
+            ScopedSimdPath forced(path);
+            std::vector<float> y = runRemap(v, v, 3.0f, 7.0f, x);
+            for (size_t i = 0; i < x.size(); ++i)
+                EXPECT_EQ(y[i], i < 10 ? 3.0f : 7.0f) << "bounds " << v << " " << simdPathName(path);
         }
     }
 }

@@ -75,6 +75,10 @@ TEST_F(GpuStackTest, FreshStackArenas) {
     EXPECT_EQ(s->capacity[3], 8 * MB);
     EXPECT_EQ(six.offset, 0u);
     EXPECT_EQ(six.buffer, api.records(FakeGpuCall::MallocGPU).back().address);
+
+    // The raw pieces belong to no frame: forget them, so that destroying this stack does not
+    // use up the once-per-process balance report that another test checks in this process.
+    s->elementCount = 0;
 }
 
 TEST_F(GpuStackTest, GrowthSteps) {
