@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(ProgramTest, RunWritesTheLogThatTheConsoleShows) {
-    const ProgramRun run = runProgram(work_, "USERPROFILE='" + profile_.str() + "'", "sq 640x480 nowait");
+    const ProgramRun run = runProgram(work_, "USERPROFILE='" + profile_.str() + "'", "sq 160x120 nowait");
     ASSERT_EQ(run.exitCode, 0) << run.console;
 
     const std::vector<fs::path> logs = logFiles(profile_.path());
@@ -77,8 +77,7 @@ TEST_F(ProgramTest, RunWritesTheLogThatTheConsoleShows) {
     const std::string rest = log.substr(bannerEnd + 2);
     EXPECT_EQ(rest.rfind("GPU detection log:\n\n", 0), 0u);
     EXPECT_NE(rest.find("CPU alone.\n\n\nOrvo Image benchmark:\n\n"), std::string::npos);
-    EXPECT_NE(rest.find("not part of this build"), std::string::npos);
-    EXPECT_EQ(rest.find("MPix/sec"), std::string::npos);  // nothing was measured
+    EXPECT_NE(rest.find("Detecting the best combination of performance settings:"), std::string::npos);
     EXPECT_EQ(run.console.find("Press Enter to exit"), std::string::npos);
 }
 
