@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a plain build, and one with AddressSanitizer and
-# UndefinedBehaviorSanitizer; the thread and spin-synchronisation tests also run under
-# ThreadSanitizer (the runtime, image, GPU-side and program tests, where the threads are).
+# Builds and runs every test twice: a plain build, and a debug build (assertions on, lightly
+# optimised so the filter tests stay quick) with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The thread and spin-synchronisation tests also run under ThreadSanitizer (the runtime, image,
+# GPU-side and program tests, where the threads are).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -21,6 +22,6 @@ run_suite() {  # name, build targets (empty: all), ctest filter arguments, cmake
 
 run_suite plain "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite asan "" "" -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=address
+  run_suite asan "" "" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DORVO_SANITIZE=address
 TSAN_OPTIONS=halt_on_error=1 run_suite tsan "test_runtime test_image test_gpu test_bench" "-E _NOT_BUILT" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=thread
