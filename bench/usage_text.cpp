@@ -44,9 +44,11 @@ std::string videoDefaultLine() {
     const FilterSettings r = defaultRecord(kVideoMode);
     std::string text = "\n    Default: ";
     text += " tz " + std::to_string(1920) + "x" + std::to_string(1080);
-    text += " " + std::to_string(r.temporalRadius);
+    text += ' ';
+    text += std::to_string(r.temporalRadius);
     text += " P";
-    text += " " + std::to_string(8 * sizeof(float));
+    text += ' ';
+    text += std::to_string(8 * sizeof(float));
     text += filterChoices(r);
     text += " all " + std::to_string(100) + "%";
     return text;

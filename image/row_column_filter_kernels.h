@@ -143,9 +143,12 @@ void box3x3Strip(const float* src, float* dst, float k, int64_t stride, int64_t 
         }
         if (y + 1 >= rows) break;
         V incoming[NV];
-        if (y + 2 < rows) horizontal(y + 2, incoming);
+        if (y + 2 < rows) {
+            horizontal(y + 2, incoming);
+        } else {
+            for (int v = 0; v < NV; ++v) incoming[v] = zeroPad ? VT::zero() : next[v];
+        }
         for (int v = 0; v < NV; ++v) {
-            if (y + 2 >= rows) incoming[v] = zeroPad ? VT::zero() : next[v];
             sum[v] = VT::add(VT::sub(sum[v], prev[v]), incoming[v]);
             prev[v] = cur[v];
             cur[v] = next[v];
