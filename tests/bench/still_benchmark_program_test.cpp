@@ -61,6 +61,11 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST(StillBenchmarkProgram, EveryCoreCountGetsALineAndTheBestIsReported) {
+#if defined(__SANITIZE_THREAD__)
+    // Thirty full renders take minutes under ThreadSanitizer; the same threads (search,
+    // render jobs, output) run there in ProgramTest's smaller still-image run.
+    GTEST_SKIP() << "too slow under ThreadSanitizer";
+#endif
     const ProgramOutput run = runProgram("sq 640x480 cpu '*2-1' nowait");
     ASSERT_EQ(run.exitCode, 0) << run.console;
     const std::string console = benchmarkPart(run.console);
