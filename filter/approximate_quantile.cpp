@@ -37,8 +37,11 @@ float approximateQuantile(const float* values, float x, float* gaussOut, bool ga
     if (sigma == 0.0f) return mu;
 
     // Threshold search: walk from the mean in steps of sigma, halving and reversing the
-    // step each time the count crosses the target; stop after the eighth reversal.
-    const double target = static_cast<double>(n) * static_cast<double>(x);
+    // step each time the count crosses the target; stop after the eighth reversal. The
+    // target is n x in single precision: 0.99f is slightly above 0.99, and a wider product
+    // would ask for one value more whenever n x is a whole number (200 values at 0.99 must
+    // stop at the 198th, not the 199th).
+    const double target = static_cast<double>(static_cast<float>(n) * x);
     float T = mu;
     float step = sigma;
     int reversals = 0;

@@ -60,6 +60,21 @@ TEST(ApproximateQuantile, LargeNormalSampleWithinSigmaOver64) {
     }
 }
 
+// When n x is a whole number k, k values at or below the threshold meet the target: with
+// 99 % of the values at most k and the rest far above, the 0.99 quantile stays below them
+// (0.99f is a little above 0.99, and n x in a wider precision would ask for k + 1 values).
+TEST(ApproximateQuantile, WholeTargetIsMetByItsOrderStatistic) {
+    for (int n : {100, 200, 1600}) {
+        const int k = n * 99 / 100;
+        std::vector<float> values(n);
+        for (int i = 0; i < n; ++i) values[i] = i < k ? static_cast<float>(i + 1) : 1000.0f * (i - k + 1);
+        Values v(values);
+        const float q = approximateQuantile(v.p, 0.99f, nullptr, false, 1, n);
+        EXPECT_GE(q, k - 1.0f) << n;
+        EXPECT_LT(q, 500.0f + k) << n;
+    }
+}
+
 TEST(ApproximateQuantile, SmallArraysInterpolateBetweenNeighbouringOrderStatistics) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         const int64_t n = 5 + seed % 45;  // 5..49
