@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a plain build (with the micro-benchmarks under perf/), and a debug build (assertions on, lightly
-# optimised so the filter tests stay quick) with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test twice: a plain build (which also compiles the micro-benchmarks
+# under perf/), and a debug build (assertions on, lightly optimised so the filter tests stay
+# quick) with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The thread and spin-synchronisation tests also run under ThreadSanitizer (the runtime, image,
 # GPU-side and program tests, where the threads are).
 set -euo pipefail
