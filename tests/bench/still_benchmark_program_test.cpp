@@ -66,7 +66,13 @@ TEST(StillBenchmarkProgram, EveryCoreCountGetsALineAndTheBestIsReported) {
     // render jobs, output) run there in ProgramTest's smaller still-image run.
     GTEST_SKIP() << "too slow under ThreadSanitizer";
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+    // The instrumented renders are several times slower; the lines and the search are the
+    // same on a smaller image.
+    const ProgramOutput run = runProgram("sq 200x150 cpu '*2-1' nowait");
+#else
     const ProgramOutput run = runProgram("sq 640x480 cpu '*2-1' nowait");
+#endif
     ASSERT_EQ(run.exitCode, 0) << run.console;
     const std::string console = benchmarkPart(run.console);
     EXPECT_EQ(console, benchmarkPart(run.log));
