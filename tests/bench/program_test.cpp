@@ -1,14 +1,13 @@
 // The real program: exit codes, the log in the profile folder and what the console shows.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "bench/usage_text.h"
+#include "bench/program_runner.h"
 #include "support/temp_folder.h"
 
 namespace orvo {
@@ -16,34 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
+using testing::logFiles;
+using testing::ProgramRun;
 using testing::readWholeFile;
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string console;
-};
-
-// Runs the program in the folder with a clean profile environment and no input.
-ProgramRun runProgram(const TempFolder& work, const std::string& environment, const std::string& args) {
-    const std::string out = work.str() + "/console.txt";
-    const std::string command = "cd '" + work.str() + "' && env -u USERPROFILE -u HOME " +
-                                environment + " '" ORVOBENCH_EXE "' " + args +
-                                " < /dev/null > '" + out + "' 2> '" + work.str() + "/stderr.txt'";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.console = readWholeFile(out);
-    return run;
-}
-
-std::vector<fs::path> logFiles(const fs::path& folder) {
-    std::vector<fs::path> logs;
-    if (!fs::exists(folder)) return logs;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("OrvoBenchLog", 0) == 0) logs.push_back(entry.path());
-    }
-    return logs;
-}
+using testing::runProgram;
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -1,15 +1,14 @@
 // The real program running the still-image benchmark: the combination lines and the best
 // combination, on the console and in the log alike.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "runtime/cpu_info.h"
+#include "bench/program_runner.h"
 #include "support/temp_folder.h"
 
 namespace orvo {
@@ -25,19 +24,13 @@ struct ProgramOutput {
     std::string log;
 };
 
-ProgramOutput runProgram(const std::string& args) {
+ProgramOutput runWithLog(const std::string& args) {
+    TempFolder work;
     TempFolder profile;
-    const std::string out = profile.str() + "/console.out";
-    const std::string command = "env USERPROFILE='" + profile.str() + "' '" ORVOBENCH_EXE "' " + args +
-                                " < /dev/null > '" + out + "' 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ProgramOutput run;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.console = readWholeFile(out);
-    for (const auto& entry : fs::directory_iterator(profile.path())) {
-        if (entry.path().filename().string().rfind("OrvoBenchLog", 0) == 0) run.log = readWholeFile(entry.path());
-    }
-    return run;
+    const testing::ProgramRun run = testing::runProgram(work, "USERPROFILE='" + profile.str() + "'", args);
+    ProgramOutput out{run.exitCode, run.console, ""};
+    for (const fs::path& log : testing::logFiles(profile.path())) out.log = readWholeFile(log);
+    return out;
 }
 
 // The text between the benchmark heading and the end of the benchmark's output.
@@ -69,9 +62,9 @@ TEST(StillBenchmarkProgram, EveryCoreCountGetsALineAndTheBestIsReported) {
 #if defined(__SANITIZE_ADDRESS__)
     // The instrumented renders are several times slower; the lines and the search are the
     // same on a smaller image.
-    const ProgramOutput run = runProgram("sq 200x150 cpu '*2-1' nowait");
+    const ProgramOutput run = runWithLog("sq 200x150 cpu '*2-1' nowait");
 #else
-    const ProgramOutput run = runProgram("sq 640x480 cpu '*2-1' nowait");
+    const ProgramOutput run = runWithLog("sq 640x480 cpu '*2-1' nowait");
 #endif
     ASSERT_EQ(run.exitCode, 0) << run.console;
     const std::string console = benchmarkPart(run.console);
@@ -101,7 +94,7 @@ TEST(StillBenchmarkProgram, EveryCoreCountGetsALineAndTheBestIsReported) {
 }
 
 TEST(StillBenchmarkProgram, GpuModeWithoutGpusPrintsTheHeaderOnly) {
-    const ProgramOutput run = runProgram("sq 640x480 gpu nowait");
+    const ProgramOutput run = runWithLog("sq 640x480 gpu nowait");
     ASSERT_EQ(run.exitCode, 0) << run.console;
     const std::string console = benchmarkPart(run.console);
     EXPECT_EQ(console, benchmarkPart(run.log));
